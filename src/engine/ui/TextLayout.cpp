@@ -560,7 +560,8 @@ UnbrokenWords::UnbrokenWords(const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         std::u32string decoded;
         for (std::size_t pos = 0; pos < word.size();) decoded.push_back(DecodeUtf8(word, pos));
-        if (decoded.size() >= 2) m_words.push_back(std::move(decoded));
+        // Breaks fall only beside a character written without spaces: a word of none holds none.
+        if (decoded.size() >= 2 && std::any_of(decoded.begin(), decoded.end(), IsCjk)) m_words.push_back(std::move(decoded));
     }
     std::sort(m_words.begin(), m_words.end(), [](const std::u32string& a, const std::u32string& b) {
         if (a.front() != b.front()) return a.front() < b.front();
@@ -592,7 +593,7 @@ TextLayoutResult LayOutText(std::string_view text, const TextSettings& settings,
         HoldChineseCounts(glyphs);
         MarkLoneChineseTails(glyphs);
     }
-    if (const std::shared_ptr<const UnbrokenWords> words = CurrentUnbrokenWords())
+    if (const std::shared_ptr<const UnbrokenWords> words = CurrentUnbrokenWords(); words && words->Count() > 0)
         HoldListedWords(glyphs, *words);
     const std::vector<LineSpan> spans = BreakLines(glyphs, settings.wrapping ? rect.width : INFINITY, !japanese);
 

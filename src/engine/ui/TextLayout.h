@@ -70,7 +70,8 @@ struct TextLayoutResult {
 
 // Words a layout keeps on one line while a break before them will do: the names a game knows (its
 // cards, statuses, keywords), which no rule of the script tells from the text around them. Only breaks
-// between characters written without spaces are held; a word of one character holds nothing.
+// between characters written without spaces are held; a word of one character, or of none written
+// without spaces, holds nothing and is not kept.
 class UnbrokenWords {
 public:
     explicit UnbrokenWords(const std::vector<std::string>& words);  // UTF-8; repeats are dropped
