@@ -13,6 +13,7 @@
 #include "battle_view/effects/EffectFactory.h"
 #include "battle_view/effects/ScreenPasses.h"
 #include "engine/render/Camera.h"
+#include "engine/rx/MessageBroker.h"
 #include "battle_view/direction/CameraTargetGroups.h"
 #include "battle_view/direction/TimelineMarkers.h"
 #include "engine/scene/Lifecycle.h"
@@ -283,6 +284,13 @@ void BattleViewSet::Setup(IManageableBattleAction& manageable) {
     UI::NotificationUI::SetPlacement(k_toastPosition);
     manageable.BattleEndDisposables().Add(
         Engine::Disposable::Create([] { UI::NotificationUI::SetPlacement(std::nullopt); }));
+    // The notices answer the HUD's requests too: a hide that names the communication panel (the
+    // result's and a special card's hide of everything) takes the notice on screen down with the rest.
+    manageable.BattleEndDisposables().Add(
+        Engine::MessageBroker::Default().Receive<HUDChangeData>().Subscribe([](const HUDChangeData& data) {
+            if (data.IsShow() || !BattleEnumExtensions::HasHUDType(data.HUDType(), HUDType::Communication)) return;
+            if (auto* toast = UI::NotificationUI::TryInstance()) toast->Dismiss();
+        }));
     m_platform.Setup(manageable);
     // Before the field: it registers the combatants as they spawn.
     m_cameraTargets->Setup(manageable);

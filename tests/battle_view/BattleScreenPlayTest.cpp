@@ -9,6 +9,7 @@
 #include "ScenePlayTestSupport.h"
 #include "app/wipe/WipeBase.h"
 #include "battle/flow/BattleStartAction.h"
+#include "battle/flow/HUDChangeAction.h"
 #include "battle_view/BattleButtonViews.h"
 #include "battle_view/EnemySelectorView.h"
 #include "battle_view/StatusDecorators.h"
@@ -300,6 +301,39 @@ TEST_F(BattleScreenPlayTest, TheEntryPlaysOnceTheLoadingCoverHasGone) {
     EXPECT_TRUE(*coveredAtStart) << "the battle starts behind its cover";
     ASSERT_TRUE(coveredAtEntry.has_value()) << "the entry played";
     EXPECT_FALSE(*coveredAtEntry) << "the entry waited for the cover to go";
+}
+
+// The communication panel goes with a hide that names it (the result's and a special card's hide of
+// everything); the default HUD's hide, as a battle-deciding defeat makes, and the hand's leave it.
+TEST_F(BattleScreenPlayTest, ANoticeGoesWithAHideOfTheCommunicationPanelOnly) {
+    struct Case {
+        HUDType hidden;
+        bool noticeStays;
+    };
+    const Case cases[] = {{HUDType::All, false}, {HUDType::Communication, false}, {HUDType::Default, true},
+                          {HUDType::CardHand, true}};
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* communication = context->GetAction<CommunicationAction>();
+    auto* hud = context->GetAction<HUDChangeAction>();
+    ASSERT_TRUE(communication && hud);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.hidden));
+        communication->Show(CommunicationAction::k_NotEnergy);
+        app->StepFrames(30);
+        auto* toast = UI::NotificationUI::TryInstance();
+        ASSERT_NE(toast, nullptr);
+        ASSERT_TRUE(toast->IsShowing()) << "the energy notice is out";
+        hud->Hide(c.hidden);
+        app->StepFrames(30);
+        EXPECT_EQ(toast->IsShowing(), c.noticeStays);
+        auto* plate = toast->GetTransform().Find("Canvas/Toast");
+        ASSERT_NE(plate, nullptr);
+        EXPECT_EQ(Engine::Ui::CanvasGroup::EffectiveAlpha(plate->GetNode()) > 0.0f, c.noticeStays);
+        hud->Show(HUDType::Default);
+        app->StepFrames(60 * 4);
+        ASSERT_FALSE(toast->IsShowing());
+    }
 }
 
 }  // namespace

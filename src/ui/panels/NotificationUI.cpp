@@ -35,6 +35,18 @@ Task<> NotificationUI::ExecuteTask(std::string characterIconAddress, std::string
     if (failure) std::rethrow_exception(failure);
 }
 
+void NotificationUI::Dismiss() {
+    if (m_tokenSource) m_tokenSource->Cancel();
+    if (!m_isShow) return;
+    // The slide-out runs under a source of its own, so that the next toast cancels it before it could
+    // hide that toast's plate.
+    m_tokenSource.emplace();
+    [](NotificationUI& self, CancellationToken token) -> Task<> {
+        auto linked = CancellationTokenSource::CreateLinked({self.DestroyToken(), token});
+        co_await self.HideStep(linked.Token());
+    }(*this, m_tokenSource->Token()).Forget();
+}
+
 Task<> NotificationUI::ShowTask(std::string characterIconAddress, std::string text, float displayTime,
                                 std::string seID) {
     // Two toasts asked in one frame make one object.

@@ -37,6 +37,8 @@ public:
     Engine::Task<> ExecuteTask(std::string characterIconAddress, std::string text, float displayTime,
                                std::string seID);
     bool IsShowing() const { return m_isShow; }
+    // Cuts the toast on screen short and slides it out; a toast asked for meanwhile shows as usual.
+    void Dismiss();
 
     // Where the toast's plate stands (anchored in the reference canvas, from the centre): a screen whose
     // top edge holds things the toast must not cover moves it while the screen is up, and puts it back

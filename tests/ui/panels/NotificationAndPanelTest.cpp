@@ -66,6 +66,36 @@ TEST_F(NotificationTest, ANewerToastHidesTheOldOneAndShowsForItsFullTime) {
     EXPECT_EQ(Stowage::UseCount("Icon/chara_b"), 0);
 }
 
+// A dismissed toast slides out at once; one asked for while it slides shows for its full time, its
+// plate not taken down by the slide-out's end.
+TEST_F(NotificationTest, ADismissedToastSlidesOutAndTheNextOneStillShowsInFull) {
+    NotificationUI& toast = *NotificationUI::Instance();
+    toast.Dismiss();
+    EXPECT_FALSE(toast.IsShowing()) << "nothing to dismiss";
+    auto first = toast.ExecuteTask("Icon/chara_a", "first", 3.0f, "");
+    app.StepFrames(60);
+    ASSERT_TRUE(toast.IsShowing());
+    toast.Dismiss();
+    EXPECT_EQ(first.Status(), TaskStatus::Canceled);
+    EXPECT_FALSE(toast.IsShowing());
+    app.StepFrames(40);
+    EXPECT_EQ(icon->Sprite(), "");
+    EXPECT_EQ(Stowage::UseCount("Icon/chara_a"), 0);
+
+    auto second = toast.ExecuteTask("Icon/chara_a", "second", 3.0f, "");
+    app.StepFrames(40);
+    toast.Dismiss();
+    auto third = toast.ExecuteTask("Icon/chara_b", "third", 3.0f, "");
+    app.StepFrames(60 * 3);
+    EXPECT_EQ(second.Status(), TaskStatus::Canceled);
+    EXPECT_FALSE(third.IsDone());
+    EXPECT_TRUE(toast.IsShowing());
+    EXPECT_EQ(text->GetText(), "third");
+    EXPECT_EQ(icon->Sprite(), "Icon/chara_b");
+    ASSERT_TRUE(app.StepUntil([&] { return third.IsDone(); }, 120));
+    EXPECT_EQ(third.Status(), TaskStatus::Succeeded);
+}
+
 TEST_F(NotificationTest, AZeroTimeScaleKeepsTheToastOut) {
     NotificationUI& toast = *NotificationUI::Instance();
     auto task = toast.ExecuteTask("Icon/chara_a", "wait", 3.0f, "");
