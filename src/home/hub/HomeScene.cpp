@@ -42,6 +42,7 @@
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
+#include "ui/common/BackButton.h"
 #include "ui/common/DisabledLook.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
@@ -985,6 +986,9 @@ void BuildHomeScene() {
             bx += k_column;
         }
         views.difficultyCommentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", windowRoot));
+        // The mouse's way out, where the home's other screens keep theirs: a click is the window's Cancel,
+        // and the keys and the pad never land on it.
+        UI::MakeBackButton(*windowRoot);
         Chain(buttons, true);
         auto& group = AddGroup(*windowRoot, buttons);
         views.difficulty = &holder->AddComponent<HomeWindowView>();

@@ -18,6 +18,7 @@
 #include "app/wipe/WipeManager.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/Language.h"
+#include "engine/audio/SoundSetup.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
@@ -33,6 +34,9 @@
 #include "home/hub/HomeScene.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
+#include "sound_settings/sound/SoundPlayer.h"
+#include "sound_settings/sound/SoundRecorder.h"
+#include "ui/common/BackButton.h"
 #include "ui/common/DisabledLook.h"
 
 namespace Zelt::App::Home {
@@ -296,6 +300,115 @@ TEST_F(HomeWindowsTest, AClickOnNothingLeavesTheFocusOnTheMenu) {
     EXPECT_EQ(Selected(), &history->GetNode()) << (Selected() ? Selected()->Name() : "nothing has the focus");
     Tap("Keyboard/LeftArrow");
     EXPECT_EQ(Selected(), history->Left() ? &history->Left()->GetNode() : &history->GetNode());
+}
+
+// The difficulty window's Back button is the mouse's Cancel: a click closes the window just as Escape
+// does (no difficulty chosen, the close sound, nothing saved), back to the menu on the first run and to
+// the preparation window, which stays open with its focus, when opened from there. The keys never land
+// on it, and it stands clear of the window's buttons and charms.
+TEST_F(HomeWindowsTest, TheDifficultyWindowsBackButtonCancelsAsEscapeDoes) {
+    Engine::SoundSetup silent;
+    silent.buses.push_back({"SE", "SE", 1.0f, {}});
+    for (const char* cue : {"se_sys_Decision01", "se_sys_WindowClose", "se_sys_Cancel", "se_sys_Select"})
+        silent.groups.push_back({cue, "SE", 1.0f, 0, {{"v", "", 1.0f, 0.1f}}});
+    Sound::SoundPlayer::InitializeWith(*Engine::SceneNode::Find(SceneTransitionManager::k_SystemScene), std::move(silent));
+    Sound::SoundRecorder::Start();
+    struct StopRecording {
+        ~StopRecording() {
+            Sound::SoundRecorder::Stop();
+            Sound::SoundPlayer::OnDidReloads();
+        }
+    } stopRecording;
+
+    using Difficulty = Mst::Class::DifficultyType;
+    auto& user = Save::UserData::Instance();
+    auto& player = *user.Player().Data();
+    int saves = 0;
+    auto saveWatch = user.IsSavingRp().Subscribe([&saves](const bool& saving) { saves += saving ? 1 : 0; });
+    auto* input = InputManagement::InputSystemManager::Instance();
+    Engine::SceneNode* difficulty = Window("DifficultyWindow");
+    Engine::SceneNode* preparation = Window("PreparationWindow");
+    ASSERT_NE(difficulty, nullptr);
+    ASSERT_NE(preparation, nullptr);
+    auto backs = difficulty->GetComponentsInChildren<UI::BackButton>(Engine::IncludeInactive::Yes);
+    ASSERT_EQ(backs.size(), 1u);
+    Engine::SceneNode& back = backs.front()->GetNode();
+    auto find = [](Engine::SceneNode* root, const char* name) -> Engine::SceneNode* {
+        for (auto* rect : root->GetComponentsInChildren<Engine::RectTransform>(Engine::IncludeInactive::Yes))
+            if (rect->GetNode().Name() == name) return &rect->GetNode();
+        return nullptr;
+    };
+    Engine::SceneNode* diviner = find(preparation, "DivinerButton");
+    Engine::SceneNode* difficultyButton = find(preparation, "DifficultyButton");
+    ASSERT_NE(diviner, nullptr);
+    ASSERT_NE(difficultyButton, nullptr);
+    auto click = [&](Engine::SceneNode& node) {
+        auto& pointer = Engine::Ui::PointerInput::Instance();
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center());
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app->StepFrames(2);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app->StepFrames(40);
+        pointer.MoveTo({-1.0f, -1.0f});
+    };
+    // Opens the difficulty window past its first keys, then cancels it and reports what played.
+    auto cancel = [&](bool byClick) {
+        app->StepFrames(30);
+        Sound::SoundRecorder::Clear();
+        saves = 0;
+        if (byClick) click(back);
+        else Tap("Keyboard/Escape");
+        return Sound::SoundRecorder::Names(Sound::SoundRecorder::Kind::SE);
+    };
+    const std::vector<std::string> closeSound{"se_sys_WindowClose"};
+
+    for (bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "a click on Back" : "Escape");
+        {
+            SCOPED_TRACE("the first run");
+            ASSERT_EQ(player.Difficulty(), Difficulty::Default);
+            Tap("Keyboard/Enter");
+            ASSERT_TRUE(difficulty->ActiveInHierarchy());
+            ASSERT_TRUE(back.ActiveInHierarchy());
+            const auto backRect = Engine::Ui::RectMath::ScreenRect(*back.GetRectTransform());
+            Engine::SceneNode* frame = find(difficulty, "Frame");
+            ASSERT_NE(frame, nullptr);
+            EXPECT_FALSE(backRect.Overlaps(Engine::Ui::RectMath::ScreenRect(*frame->GetRectTransform())))
+                << "Back lies on the difficulties";
+            for (const char* key : {"Keyboard/RightArrow", "Keyboard/RightArrow", "Keyboard/RightArrow", "Keyboard/UpArrow",
+                                    "Keyboard/LeftArrow", "Keyboard/DownArrow"}) {
+                Tap(key);
+                ASSERT_NE(Selected(), nullptr);
+                EXPECT_NE(Selected()->GetComponent<ModeSelectButton>(), nullptr) << key << " left the difficulties";
+            }
+            EXPECT_EQ(cancel(byClick), closeSound);
+            EXPECT_FALSE(difficulty->ActiveInHierarchy());
+            EXPECT_FALSE(preparation->ActiveInHierarchy());
+            EXPECT_EQ(input->CurrentActionMapName(), HomeMenuView::k_actionMapName) << "the menu has the keys again";
+            EXPECT_EQ(player.Difficulty(), Difficulty::Default);
+            EXPECT_EQ(saves, 0);
+        }
+        {
+            SCOPED_TRACE("from the preparation window");
+            player.SetDifficulty(Difficulty::Easy);
+            Tap("Keyboard/Enter");
+            ASSERT_TRUE(preparation->ActiveInHierarchy());
+            ASSERT_FALSE(difficulty->ActiveInHierarchy());
+            if (byClick) click(*difficultyButton);
+            else Tap("Keyboard/X");
+            ASSERT_TRUE(difficulty->ActiveInHierarchy());
+            EXPECT_EQ(cancel(byClick), closeSound);
+            EXPECT_FALSE(difficulty->ActiveInHierarchy());
+            EXPECT_TRUE(preparation->ActiveInHierarchy());
+            EXPECT_EQ(input->CurrentActionMapName(), "ChallengePreparation");
+            EXPECT_EQ(Selected(), diviner);
+            EXPECT_EQ(player.Difficulty(), Difficulty::Easy);
+            EXPECT_EQ(saves, 0);
+            Tap("Keyboard/Escape");
+            ASSERT_FALSE(preparation->ActiveInHierarchy());
+            player.SetDifficulty(Difficulty::Default);
+        }
+    }
 }
 
 // The preparation window's pointer buttons lead with the key that presses them on the device in use:
