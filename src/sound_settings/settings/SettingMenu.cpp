@@ -46,14 +46,18 @@ Engine::Handle<SettingMenu> s_instance;
 constexpr float k_rowHeight = 62.0f;
 constexpr float k_labelX = -510.0f;
 constexpr float k_firstWidgetX = -180.0f;
-constexpr float k_widgetStep = 200.0f;
+// Wide enough for the longest caption ("フルスクリーン") with room at both ends; the first toggle starts
+// where the dropdown and the sliders do.
+constexpr float k_toggleWidth = 190.0f;
+constexpr float k_widgetStep = k_toggleWidth + 20.0f;
+constexpr float k_firstToggleX = k_firstWidgetX - 90.0f + k_toggleWidth / 2;
 // The scrolled rows' window inside the menu frame, and the fixed button row under it. The window holds
 // eleven whole rows and the content's edge padding, so at either end, and with a row brought to its
 // middle, no sliver of a row scrolled away shows at its edges.
 constexpr float k_scrollCentreY = 95.0f;
 constexpr float k_scrollHeight = 11 * 62.0f + 10.0f;
 // From the frame's left edge, where the labels start left of the rows' own width, to the scroll bar,
-// which stands right of the widest row (the resolution toggles end at x 510).
+// which stands right of the widest row (the resolution toggles end at x 550).
 constexpr float k_scrollLeft = -695.0f;
 constexpr float k_scrollWidth = 1350.0f;
 constexpr float k_scrollBarWidth = 18.0f;
@@ -284,9 +288,9 @@ void SettingMenu::BuildLayout(bool console) {
         auto& toggleGroup = rowNode.AddComponent<SettingToggleGroup>(row.type);
         auto& engineGroup = rowNode.AddComponent<Engine::Ui::ToggleGroup>();
         std::vector<UI::SelectableUIBase*> widgets;
-        float x = k_firstWidgetX;
+        float x = k_firstToggleX;
         for (const auto& [value, key] : row.values) {
-            auto& toggle = SettingLayout::MakeToggle<SettingToggle>(rowNode, std::string("Toggle_") + key, key, {x, 0}, {180, 50},
+            auto& toggle = SettingLayout::MakeToggle<SettingToggle>(rowNode, std::string("Toggle_") + key, key, {x, 0}, {k_toggleWidth, 50},
                                                                     row.type, value);
             toggle.CachedToggle()->SetGroup(&engineGroup);
             widgets.push_back(&toggle);

@@ -59,7 +59,12 @@ struct Layout {
     Vector2 size;
     int slots;
     bool scroll;
+    // A dark veil over the screen round the panel while it shows.
+    bool veil = true;
 };
+
+// Far larger than any screen: the dialog's node may stand under a rectangle smaller than the screen.
+constexpr float k_veilSize = 16384.0f;
 
 // A dialog node (always active, holding the component and its focus group) with a hidden panel.
 template <class TDialog>
@@ -67,7 +72,18 @@ TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     Stretch(node);
     SceneNode& root = Place(SceneNode::CreateUi("Root", &node), {0, 0}, layout.size);
     // Opaque: what lies under a dialog (the in-run menu, a window) must not read through it.
-    root.AddComponent<Ui::Image>().SetColor(Color{0.1f, 0.1f, 0.15f, 1.0f});
+    const Color plateColor{0.1f, 0.1f, 0.15f, 1.0f};
+    root.AddComponent<Ui::Image>().SetColor(plateColor);
+    if (layout.veil) {
+        // The screen it asks over (the settings' rows, a window) recedes, so that what runs on under the
+        // panel's edge reads as behind it. The veil is the panel's first child, so a plate of the panel's
+        // own look comes back over it.
+        SceneNode& veil = Place(SceneNode::CreateUi("Veil", &root), {0, 0}, {k_veilSize, k_veilSize});
+        auto& dim = veil.AddComponent<Ui::Image>();
+        dim.SetColor(Color{0.0f, 0.0f, 0.0f, 0.6f});
+        dim.SetRaycastTarget(false);
+        Stretch(SceneNode::CreateUi("Plate", &root)).AddComponent<Ui::Image>().SetColor(plateColor);
+    }
     DialogParts parts;
     parts.root = &root;
     parts.titleText = &MakeText("Title", root, {0, layout.size.y * 0.5f - 60}, {layout.size.x - 80, 70}, 40);
@@ -152,7 +168,8 @@ DialogManager& EnsureDialogManager(SceneNode& holder) {
 PermissionDialog& BuildPermissionDialog(SceneNode& root) {
     LifecycleBatch batch;
     MakeCanvas(root);
-    auto& dialog = BuildDialog<PermissionDialog>(SceneNode::CreateUi("PermissionDialog", &root), {{1200, 760}, 2, true});
+    // No veil of the common kind: the consent lays its own below, which also keeps the title's clicks off.
+    auto& dialog = BuildDialog<PermissionDialog>(SceneNode::CreateUi("PermissionDialog", &root), {{1200, 760}, 2, true, false});
     const auto setTexts = [](PermissionDialog& dialog) {
         dialog.Setup(TextTable::GetUIText("Permission_Title"), TextTable::GetUIText("Permission_Message"),
                      {DialogButtonData::DecideButton(TextTable::GetUIText("Permission_Agree")),

@@ -1,10 +1,15 @@
 #include <cmath>
+#include <map>
 #include "sound_settings/settings/SettingsTestSupport.h"
 #include "core/input/DeviceStepsSupport.h"
 #include "ui/dialog/PermissionDialog.h"
 #include "ui/scroll/ScrollAreaExtensions.h"
 
+#include "engine/locale/LocaleService.h"
 #include "engine/rx/MessageBroker.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "ui/common/LocalizedUiText.h"
 #include "sound_settings/sound/SystemBGM.h"
 
 namespace Zelt::App::Settings::Testing {
@@ -376,6 +381,34 @@ TEST_F(SettingMenuSessionTest, KeysScrollTheRowsToTheFocusedWidgetButNotForTheFi
 
 // At either end of the rows and with a row brought to the middle by the keys, the window shows whole
 // rows: no sliver of a row scrolled away is left at its top or bottom edge.
+// Every caption of a toggle or button, in every language, keeps a margin inside its frame at its own
+// size: "フルスクリーン" filled its toggle to the edges.
+TEST_F(SettingMenuSessionTest, EveryCaptionKeepsAMarginInsideItsToggleOrButtonInEveryLanguage) {
+    auto menu = OpenMenu(true);
+    constexpr float k_margin = 10.0f;
+    std::vector<std::map<std::string, Engine::StringTable, Engine::OrdinalComparer>> languages;
+    for (const auto& locale : Engine::LocaleService::Locales())
+        languages.push_back(Engine::LocaleService::ReadTables(App::Testing::ContentPath("content/locale"), locale));
+    int measured = 0;
+    for (auto* localized : Menu().GetNode().GetComponentsInChildren<UI::LocalizedUiText>(IncludeInactive::Yes)) {
+        SceneNode* frame = localized->GetNode().Parent();
+        auto* text = localized->GetNode().GetComponent<Engine::Ui::Text>();
+        if (!frame || !text || (!frame->GetComponent<Engine::Ui::Toggle>() && !frame->GetComponent<Engine::Ui::Button>())) continue;
+        const float room = frame->GetRectTransform()->SizeDelta().x - 2.0f * k_margin;
+        for (std::size_t i = 0; i < languages.size(); ++i) {
+            for (const auto& [name, table] : languages[i]) {
+                const std::string* words = table.Find(localized->Key());
+                if (!words) continue;
+                EXPECT_LE(text->MeasurePreferred(*words, 0, 0).x, room)
+                    << Engine::LocaleService::Locales()[i] << " " << frame->Name() << ": " << *words;
+                ++measured;
+            }
+        }
+    }
+    EXPECT_GT(measured, 0);
+    Close(menu, 0);
+}
+
 TEST_F(SettingMenuSessionTest, TheRowsWindowCutsNoWidgetInTwo) {
     auto menu = OpenMenu(true);
     auto* scroll = Menu().ScrollView();

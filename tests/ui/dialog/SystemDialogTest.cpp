@@ -342,6 +342,43 @@ TEST_F(SystemDialogTest, EveryDialogsPanelIsOpaqueSoNothingUnderItReadsThrough) 
     EXPECT_GT(panels, 0);
 }
 
+// Each system dialog veils the screen round its panel, and its plate stays opaque over the veil: the
+// settings' rows ran on under the save question's edge at full light, their captions cut by its frame.
+TEST_F(SystemDialogTest, EveryDialogVeilsTheScreenRoundItsOpaquePanel) {
+    const Rect screen = RectTransform::ScreenRect();
+    const std::pair<const char*, SystemDialog*> dialogs[] = {{"normal", &DialogManager::GetSystemDialog()},
+                                                             {"mini", &DialogManager::GetMiniSystemDialog()},
+                                                             {"scroll", &DialogManager::GetScrollSystemDialog()},
+                                                             {"large", &DialogManager::GetLargeSystemDialog()}};
+    for (const auto& [name, dialog] : dialogs) {
+        SCOPED_TRACE(name);
+        SceneNode* root = dialog->Root();
+        ASSERT_NE(root, nullptr);
+        const Rect panel = Ui::RectMath::ScreenRect(*root->GetRectTransform());
+        int veil = -1;
+        int plate = -1;
+        for (int i = 0; i < root->GetTransform().ChildCount(); ++i) {
+            SceneNode& child = root->GetTransform().GetChild(i).GetNode();
+            auto* image = child.GetComponent<Ui::Image>();
+            if (!image || !child.GetRectTransform()) continue;
+            const Rect r = Ui::RectMath::ScreenRect(*child.GetRectTransform());
+            const Color c = image->GetColor();
+            const bool covers = [](const Rect& r, const Rect& o) {
+                return r.x <= o.x && r.XMax() >= o.XMax() && r.y <= o.y && r.YMax() >= o.YMax();
+            }(r, veil < 0 ? screen : panel);
+            if (veil < 0 && covers && c.a >= 0.5f && c.r < 0.2f && c.g < 0.2f && c.b < 0.2f) {
+                EXPECT_FALSE(image->RaycastTarget()) << "the veil takes no clicks of its own";
+                veil = i;
+            } else if (veil >= 0 && covers && c.a == 1.0f) {
+                plate = i;
+                break;
+            }
+        }
+        EXPECT_GE(veil, 0) << "nothing veils the screen round the panel";
+        EXPECT_GT(plate, veil) << "the panel shows through its veil";
+    }
+}
+
 // In every size the message starts a gap below the title and ends above the buttons (the small
 // dialog's message began inside the title's box, its first line against the title).
 TEST_F(SystemDialogTest, TheMessageStandsApartFromTheTitleAndTheButtonsInEverySize) {

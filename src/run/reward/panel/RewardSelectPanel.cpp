@@ -23,7 +23,10 @@ using RewardType = Run::RewardItems::RewardType;
 // The reward panel's own size: opened over it, the pick hides it whole instead of leaving its edges
 // showing as bands round the pick.
 constexpr Engine::Vector2 k_rootSize{1480.0f, 800.0f};
-constexpr float k_rowWidth = 1440.0f;
+// What every part keeps clear of the plate's edge: a long row of choices closes up inside it instead of
+// running up to the frame.
+constexpr float k_frameMargin = 60.0f;
+constexpr float k_rowWidth = k_rootSize.x - 2.0f * k_frameMargin;
 constexpr float k_choicePitch = 400.0f;
 constexpr float k_cardScale = 1.25f;
 constexpr float k_charmScale = 0.62f;
@@ -87,7 +90,7 @@ BaseRewardSelectPanel& BaseRewardSelectPanel::Build(Engine::SceneNode& node, Rew
     auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 0.0f}, k_rootSize);
     // Opaque: the reward panel's list must not show through.
     root.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.06f, 0.07f, 0.1f, 1.0f));
-    auto& title = UI::TemplateLayout::MakeText("Title", root, {0.0f, 330.0f}, {1200.0f, 70.0f}, 44.0f);
+    auto& title = UI::TemplateLayout::MakeText("Title", root, {0.0f, 325.0f}, {1200.0f, 60.0f}, 44.0f);
     title.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     title.SetText(Widgets::UiText(TitleKeyOf(kind)));
     panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {0.0f, 20.0f}, {k_rowWidth, 460.0f});

@@ -12,6 +12,7 @@
 #include "engine/testkit/TestApp.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/EventSystem.h"
 #include "master/records/SpecialCard.h"
@@ -365,6 +366,57 @@ TEST_F(RewardGetPanelTest, APickOnesPlateHidesTheRewardPanelsPlateWhole) {
     EXPECT_GE(over.XMax(), under.XMax());
     EXPECT_LE(over.y, under.y);
     EXPECT_GE(over.YMax(), under.YMax());
+}
+
+// However many candidates a pick offers, they close up inside the plate and keep clear of its frame, as
+// its title and skip button do: at six cards the row ran to within a few pixels of the frame.
+TEST_F(RewardGetPanelTest, APickOnesCandidatesKeepAMarginFromItsFrame) {
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    std::vector<Card::Fields> cards;
+    std::vector<Mst::Class::Reward::Fields> rows{RewardRow("r_sel", "g", RT::CardSelect, "cands")};
+    std::vector<std::string> subs;
+    for (int i = 1; i <= 6; ++i) {
+        const std::string id = "c" + std::to_string(i);
+        cards.push_back(CardRow(id));
+        rows.push_back(RewardRow("k" + id, "cands", RT::Card, id));
+        subs.push_back("k" + id);
+    }
+    Put<Mst::Tables::CardTable>(slots, "Card", cards);
+    Put<Mst::Tables::RewardTable>(slots, "Reward", rows);
+    Publish();
+    constexpr float k_margin = 40.0f;
+    for (std::size_t count : {1u, 3u, 4u, 6u}) {
+        SCOPED_TRACE(count);
+        auto& panel = Panel(0, {PanelDrawn("r_sel", std::vector<std::string>(subs.begin(), subs.begin() + static_cast<long>(count)))});
+        auto open = panel.OpenTask();
+        app.StepUntil([&] { return open.IsDone(); }, 10);
+        auto wait = panel.WaitNextButtonSubmitTask();
+        app.StepFrames(2);
+        panel.Button(0)->Submit();
+        ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+        app.StepFrames(1);
+        Engine::SceneNode& pick = Picker()->GetNode();
+        Engine::Rect plate{};
+        for (auto* image : pick.GetComponentsInChildren<Engine::Ui::Image>())
+            if (image->GetNode().Name() == "Root") plate = Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform());
+        std::vector<std::pair<std::string, Engine::Rect>> parts;
+        for (std::size_t i = 0; i < count; ++i)
+            parts.emplace_back("choice " + std::to_string(i), Engine::Ui::RectMath::ScreenRect(*Picker()->Choice(i)->GetNode().GetRectTransform()));
+        parts.emplace_back("skip", Engine::Ui::RectMath::ScreenRect(*Picker()->SkipButton()->GetNode().GetRectTransform()));
+        for (auto* text : pick.GetComponentsInChildren<Engine::Ui::Text>())
+            if (text->GetNode().Name() == "Title") parts.emplace_back("title", Engine::Ui::RectMath::ScreenRect(*text->GetNode().GetRectTransform()));
+        ASSERT_EQ(parts.size(), count + 2);
+        for (const auto& [name, r] : parts) {
+            EXPECT_GE(r.x - plate.x, k_margin) << name;
+            EXPECT_GE(plate.XMax() - r.XMax(), k_margin) << name;
+            EXPECT_GE(r.y - plate.y, k_margin) << name;
+            EXPECT_GE(plate.YMax() - r.YMax(), k_margin) << name;
+        }
+        Picker()->SkipButton()->Submit();
+        app.StepFrames(3);
+        Engine::Destroy(panel.GetNode());
+        app.StepFrames(1);
+    }
 }
 
 TEST_F(RewardGetPanelTest, APickOneOfCharmsShowsEachCandidatesOwnRecord) {
