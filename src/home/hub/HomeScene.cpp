@@ -939,6 +939,8 @@ void BuildHomeScene() {
         auto& exchange = AddPointerButton(*windowRoot, "PointExchangeButton", InputManagement::HintKey::North, "Home_Prep_PointExchange", {-340, -230});
         auto& chara = AddPointerButton(*windowRoot, "CharaChangeButton", InputManagement::HintKey::Start, "Home_Prep_CharaChange", {0, -230});
         auto& difficultyButton = AddPointerButton(*windowRoot, "DifficultyButton", InputManagement::HintKey::West, "Home_Prep_DifficultyChange", {340, -230});
+        // As on the difficulty window: the mouse's way out is the window's Cancel.
+        UI::MakeBackButton(*windowRoot);
         diviner.SetRight(&magician);
         magician.SetLeft(&diviner);
         auto& group = AddGroup(*windowRoot, {&diviner, &magician});

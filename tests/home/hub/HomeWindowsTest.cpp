@@ -305,8 +305,9 @@ TEST_F(HomeWindowsTest, AClickOnNothingLeavesTheFocusOnTheMenu) {
 // The difficulty window's Back button is the mouse's Cancel: a click closes the window just as Escape
 // does (no difficulty chosen, the close sound, nothing saved), back to the menu on the first run and to
 // the preparation window, which stays open with its focus, when opened from there. The keys never land
-// on it, and it stands clear of the window's buttons and charms.
-TEST_F(HomeWindowsTest, TheDifficultyWindowsBackButtonCancelsAsEscapeDoes) {
+// on it, and it stands clear of the window's buttons and charms. The preparation window's Back leaves
+// that window as its Escape does.
+TEST_F(HomeWindowsTest, TheHomeWindowsBackButtonsCancelAsEscapeDoes) {
     Engine::SoundSetup silent;
     silent.buses.push_back({"SE", "SE", 1.0f, {}});
     for (const char* cue : {"se_sys_Decision01", "se_sys_WindowClose", "se_sys_Cancel", "se_sys_Select"})
@@ -333,6 +334,9 @@ TEST_F(HomeWindowsTest, TheDifficultyWindowsBackButtonCancelsAsEscapeDoes) {
     auto backs = difficulty->GetComponentsInChildren<UI::BackButton>(Engine::IncludeInactive::Yes);
     ASSERT_EQ(backs.size(), 1u);
     Engine::SceneNode& back = backs.front()->GetNode();
+    auto prepBacks = preparation->GetComponentsInChildren<UI::BackButton>(Engine::IncludeInactive::Yes);
+    ASSERT_EQ(prepBacks.size(), 1u);
+    Engine::SceneNode& prepBack = prepBacks.front()->GetNode();
     auto find = [](Engine::SceneNode* root, const char* name) -> Engine::SceneNode* {
         for (auto* rect : root->GetComponentsInChildren<Engine::RectTransform>(Engine::IncludeInactive::Yes))
             if (rect->GetNode().Name() == name) return &rect->GetNode();
@@ -404,8 +408,12 @@ TEST_F(HomeWindowsTest, TheDifficultyWindowsBackButtonCancelsAsEscapeDoes) {
             EXPECT_EQ(Selected(), diviner);
             EXPECT_EQ(player.Difficulty(), Difficulty::Easy);
             EXPECT_EQ(saves, 0);
-            Tap("Keyboard/Escape");
-            ASSERT_FALSE(preparation->ActiveInHierarchy());
+            // The preparation window's own Back leaves it as its Escape does.
+            if (byClick) click(prepBack);
+            else Tap("Keyboard/Escape");
+            EXPECT_FALSE(preparation->ActiveInHierarchy());
+            EXPECT_EQ(input->CurrentActionMapName(), HomeMenuView::k_actionMapName);
+            EXPECT_EQ(saves, 0);
             player.SetDifficulty(Difficulty::Default);
         }
     }
