@@ -76,12 +76,12 @@ TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     root.AddComponent<Ui::Image>().SetColor(plateColor);
     if (layout.veil) {
         // The screen it asks over (the settings' rows, a window) recedes, so that what runs on under the
-        // panel's edge reads as behind it. The veil is the panel's first child, so a plate of the panel's
-        // own look comes back over it.
+        // panel's edge reads as behind it, and takes no click while the dialog waits: it is modal for the
+        // pointer as for the keys. The veil is the panel's first child, so a plate of the panel's own look
+        // comes back over it.
         SceneNode& veil = Place(SceneNode::CreateUi("Veil", &root), {0, 0}, {k_veilSize, k_veilSize});
         auto& dim = veil.AddComponent<Ui::Image>();
         dim.SetColor(Color{0.0f, 0.0f, 0.0f, 0.6f});
-        dim.SetRaycastTarget(false);
         Stretch(SceneNode::CreateUi("Plate", &root)).AddComponent<Ui::Image>().SetColor(plateColor);
     }
     DialogParts parts;

@@ -367,7 +367,6 @@ TEST_F(SystemDialogTest, EveryDialogVeilsTheScreenRoundItsOpaquePanel) {
                 return r.x <= o.x && r.XMax() >= o.XMax() && r.y <= o.y && r.YMax() >= o.YMax();
             }(r, veil < 0 ? screen : panel);
             if (veil < 0 && covers && c.a >= 0.5f && c.r < 0.2f && c.g < 0.2f && c.b < 0.2f) {
-                EXPECT_FALSE(image->RaycastTarget()) << "the veil takes no clicks of its own";
                 veil = i;
             } else if (veil >= 0 && covers && c.a == 1.0f) {
                 plate = i;
@@ -377,6 +376,33 @@ TEST_F(SystemDialogTest, EveryDialogVeilsTheScreenRoundItsOpaquePanel) {
         EXPECT_GE(veil, 0) << "nothing veils the screen round the panel";
         EXPECT_GT(plate, veil) << "the panel shows through its veil";
     }
+}
+
+// A dialog is modal for the pointer too: a button of the screen under it, beside its panel, takes no
+// click while the dialog waits (the settings' toggles stayed live round the save question), and takes
+// clicks again once the dialog has closed.
+TEST_F(SystemDialogTest, AClickBesideTheDialogReachesNothingUnderItUntilItCloses) {
+    auto& screen = UI::TemplateLayout::Stretch(SceneNode::CreateUi("Screen"));
+    screen.AddComponent<Ui::Canvas>();
+    auto& under = UI::TemplateLayout::Place(SceneNode::CreateUi("Toggle", &screen), {-820, 0}, {200, 80});
+    under.AddComponent<Ui::Image>();
+    auto& button = under.AddComponent<Ui::Button>();
+    int clicks = 0;
+    auto connection = button.OnClick().Connect([&clicks] { ++clicks; });
+    app.StepFrames(1);
+    SystemDialog& dialog = DialogManager::GetSystemDialog(DialogKey::k_homeQuitGameConfirm);
+    auto task = Wait(dialog);
+    ASSERT_FALSE(Ui::RectMath::ScreenRect(*dialog.Root()->GetRectTransform())
+                     .Overlaps(Ui::RectMath::ScreenRect(*under.GetRectTransform())));
+    Click(*under.GetRectTransform());
+    EXPECT_EQ(clicks, 0) << "the click went past the dialog";
+    EXPECT_FALSE(task.IsDone());
+    Click(*dialog.Buttons()[0]->GetNode().GetRectTransform());
+    ASSERT_TRUE(task.IsDone());
+    app.StepFrames(30);
+    Click(*under.GetRectTransform());
+    EXPECT_EQ(clicks, 1) << "the screen stayed shut after the dialog closed";
+    connection.Dispose();
 }
 
 // In every size the message starts a gap below the title and ends above the buttons (the small
