@@ -63,6 +63,14 @@ protected:
         panel.SetTitle("Common").AppendReward(pack);
         return panel;
     }
+    // Opens the panel and starts its wait for the next button, as a scene does.
+    auto OpenAndWait(App::Reward::RewardGetPanel& panel) {
+        auto open = panel.OpenTask();
+        app.StepUntil([&] { return open.IsDone(); }, 10);
+        auto wait = panel.WaitNextButtonSubmitTask();
+        app.StepFrames(2);
+        return wait;
+    }
     App::Reward::BaseRewardSelectPanel* Picker() {
         auto* picker = Engine::FindFirst<App::Reward::BaseRewardSelectPanel>();
         return picker && picker->IsWaiting() ? picker : nullptr;
@@ -79,10 +87,7 @@ protected:
 
 TEST_F(RewardGetPanelTest, TakesRewardsIntoTheRunAndEndsWhenEverythingIsTaken) {
     auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"}), PanelDrawn("r_force")});
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
     // The forced card holds the next button: pressing it does nothing.
     EXPECT_FALSE(panel.NextButton()->Interactable());
     panel.NextButton()->Submit();
@@ -133,10 +138,7 @@ TEST_F(RewardGetPanelTest, TheFocusedRewardShowsWhatItGivesAndPickOnesShowTheirC
     auto drawn = std::make_shared<Save::Parameter::CharmData>("ch_a", std::make_shared<std::vector<std::string>>(
                                                                           std::vector<std::string>{"sub_a"}));
     panel.AppendReward(std::vector<std::shared_ptr<Save::Parameter::CharmData>>{drawn});
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
 
     struct Shown {
         bool card, special, charm, selectCard, selectCharm;
@@ -207,10 +209,7 @@ TEST_F(RewardGetPanelTest, ThePreviewFollowsTheRowUnderThePointer) {
     Publish();
     canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
     auto& panel = Panel(0, {PanelDrawn("r_card"), PanelDrawn("r_sp")});
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
     ASSERT_EQ(panel.Model().Rewards().size(), 2u);
     Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
     auto hover = [&](std::size_t row) {
@@ -242,10 +241,7 @@ TEST_F(RewardGetPanelTest, ThePreviewFollowsTheRowUnderThePointer) {
 TEST_F(RewardGetPanelTest, APickOneOpeningUnderARestingPointerLeavesTheKeysTheFirstChoice) {
     canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
     auto& panel = Panel(0, {PanelDrawn("r_sel", {"k1", "k2"}), PanelDrawn("r_sel", {"k1", "k2"})});
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
     auto openPicker = [&](std::size_t row) {
         panel.Button(row)->Submit();
         return app.StepUntil([&] { return Picker() != nullptr; }, 10);
@@ -298,10 +294,7 @@ TEST_F(RewardGetPanelTest, TheSceneBesideThePanelAndItsPickOneIsVeiled) {
         return false;
     };
     auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})});
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
     EXPECT_TRUE(veiled(panel.GetNode())) << "the reward panel";
     panel.Button(1)->Submit();
     ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
@@ -331,10 +324,7 @@ TEST_F(RewardGetPanelTest, UnderASmallParentThePanelStillVeilsTheScreenAndItsPla
         EXPECT_FLOAT_EQ(plate->DrawColor().a, 1.0f) << what << ": the scene shows through the plate";
     };
     auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})}, &holder);
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
     check(panel.GetNode(), "the reward panel");
     panel.Button(1)->Submit();
     ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
@@ -353,10 +343,7 @@ TEST_F(RewardGetPanelTest, APickOnesPlateHidesTheRewardPanelsPlateWhole) {
         return Engine::Rect{};
     };
     auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})});
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
     const Engine::Rect under = plateOf(panel.GetNode());
     panel.Button(1)->Submit();
     ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
@@ -388,10 +375,7 @@ TEST_F(RewardGetPanelTest, APickOnesCandidatesKeepAMarginFromItsFrame) {
     for (std::size_t count : {1u, 3u, 4u, 6u}) {
         SCOPED_TRACE(count);
         auto& panel = Panel(0, {PanelDrawn("r_sel", std::vector<std::string>(subs.begin(), subs.begin() + static_cast<long>(count)))});
-        auto open = panel.OpenTask();
-        app.StepUntil([&] { return open.IsDone(); }, 10);
-        auto wait = panel.WaitNextButtonSubmitTask();
-        app.StepFrames(2);
+        auto wait = OpenAndWait(panel);
         panel.Button(0)->Submit();
         ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
         app.StepFrames(1);
@@ -427,10 +411,7 @@ TEST_F(RewardGetPanelTest, APickOneOfCharmsShowsEachCandidatesOwnRecord) {
                                                                           RewardRow("k2", "cands", RT::Charm, "ch_b")});
     Publish();
     auto& panel = Panel(0, {PanelDrawn("r_sel", {"k1", "k2"})});
-    auto open = panel.OpenTask();
-    app.StepUntil([&] { return open.IsDone(); }, 10);
-    auto wait = panel.WaitNextButtonSubmitTask();
-    app.StepFrames(2);
+    auto wait = OpenAndWait(panel);
     panel.Button(0)->Submit();
     ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
     for (std::size_t i = 0; i < 2; ++i) {
