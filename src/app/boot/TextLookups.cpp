@@ -14,8 +14,8 @@
 namespace Zelt::App {
 namespace {
 
-// The names a player reads as one word, in the current language: cards, charms and their abilities,
-// special cards, statuses and the keywords the cards and charms explain.
+// The names a player reads as one word, in the current language: characters and enemies, cards,
+// charms and their abilities, special cards, statuses and the keywords the cards and charms explain.
 std::vector<std::string> NamesOfCurrentLanguage() {
     std::vector<std::string> names;
     const auto add = [&names](const Mst::MstString& name) {
@@ -26,6 +26,12 @@ std::vector<std::string> NamesOfCurrentLanguage() {
         for (const std::string& id : ids)
             if (const auto& row = glossary->FindByMasterID(id)) add(row->Name());
     };
+    // A card's text names its character ("each of Broch's cards"): split at a line's end, the name
+    // read as two.
+    if (auto table = Mst::MstMemoryManager::Character())
+        for (const auto& character : table->All()) add(character->Name());
+    if (auto table = Mst::MstMemoryManager::Enemy())
+        for (const auto& enemy : table->All()) add(enemy->Name());
     if (auto table = Mst::MstMemoryManager::CardLevel())
         for (const auto& level : table->All()) add(level->Name());
     if (auto table = Mst::MstMemoryManager::CardAbility())

@@ -60,9 +60,9 @@ TEST_F(TextLookupsTest, LayoutsKeepTheNamesOfTheCurrentLanguage) {
     EXPECT_EQ(SecondLineAt(text, 10), 10);
 }
 
-// Card, charm, special-card and status names are listed as well as the keywords; in Japanese none of
-// them is, so there the layout breaks inside them.
-TEST_F(TextLookupsTest, CardCharmSpecialCardAndStatusNamesAreListed) {
+// Character, enemy, card, charm, special-card and status names are listed as well as the keywords; in
+// Japanese none of them is, so there the layout breaks inside them.
+TEST_F(TextLookupsTest, CharacterEnemyCardCharmSpecialCardAndStatusNamesAreListed) {
     const struct {
         const char* text;
         float width;
@@ -73,6 +73,8 @@ TEST_F(TextLookupsTest, CardCharmSpecialCardAndStatusNamesAreListed) {
         {"装备灯芯戒指。", 5, 2, 4},    // the charm: 装备 / 灯芯戒指。
         {"召唤奥尔德。", 4, 2, 3},      // the special card: 召唤 / 奥尔德。
         {"施加攻击力提升。", 6, 2, 5},  // the status: 施加 / 攻击力提升。
+        {"呼唤布洛赫。", 4, 2, 3},      // the character: 呼唤 / 布洛赫。
+        {"击败芦苇虾。", 4, 2, 3},      // the enemy: 击败 / 芦苇虾。
     };
     for (const auto& c : cases) {
         language = "zh_CN";
