@@ -118,20 +118,10 @@ InputScript InputScript::LoadFile(const std::string& path) {
     return Parse(ReadFileCapped(path, kMaxFileBytes, "Input script:"));
 }
 
-namespace {
-// The mouse button a path names, or -1.
-int MouseButton(const std::string& path) {
-    if (path == "Mouse/LeftButton") return 0;
-    if (path == "Mouse/RightButton") return 1;
-    if (path == "Mouse/MiddleButton") return 2;
-    return -1;
-}
-}  // namespace
-
 void InputScript::ApplyTo(ScriptedInput& input, ScriptPointer* pointer) const {
     for (const auto& step : m_steps) {
         ScriptedInput* source = &input;
-        const int button = pointer ? MouseButton(step.path) : -1;
+        const int button = pointer ? ScriptedInput::MouseButtonOf(step.path) : -1;
         input.At(step.frame, [source, pointer, button, step] {
             switch (step.kind) {
                 case InputScriptStep::Kind::Press:

@@ -1,6 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Time.h"
@@ -76,20 +77,21 @@ void ScriptedInput::Tap(const std::string& path, int frames) {
 }
 
 namespace {
+// By button number.
+constexpr const char* kMouseButtonPaths[] = {"Mouse/LeftButton", "Mouse/RightButton", "Mouse/MiddleButton"};
+
 const char* ButtonName(int button) {
-    switch (button) {
-        case 0:
-            return "Mouse/LeftButton";
-        case 1:
-            return "Mouse/RightButton";
-        case 2:
-            return "Mouse/MiddleButton";
-        default:
-            throw ArgumentOutOfRangeError("ScriptedInput: mouse button " + std::to_string(button) +
-                                          " does not exist.");
-    }
+    if (button < 0 || button >= static_cast<int>(std::size(kMouseButtonPaths)))
+        throw ArgumentOutOfRangeError("ScriptedInput: mouse button " + std::to_string(button) + " does not exist.");
+    return kMouseButtonPaths[button];
 }
 }  // namespace
+
+int ScriptedInput::MouseButtonOf(const std::string& path) {
+    for (int i = 0; i < static_cast<int>(std::size(kMouseButtonPaths)); ++i)
+        if (path == kMouseButtonPaths[i]) return i;
+    return -1;
+}
 
 void ScriptedInput::PointerMove(Vector2 position) {
     const Vector2 delta = position - GetMouse().TryGetControl("Position")->ReadVector2();

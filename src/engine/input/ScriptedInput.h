@@ -32,6 +32,8 @@ public:
     void PointerMove(Vector2 position);
     void PointerDown(int button = 0);  // 0 left, 1 right, 2 middle
     void PointerUp(int button = 0);
+    // The mouse button a path names ("Mouse/LeftButton" 0, right 1, middle 2), or -1 for any other path.
+    static int MouseButtonOf(const std::string& path);
     void TypeText(const std::string& text);
     // Runs fn in the input step of frame `frame` (Time::FrameCount()), before that step's events.
     void At(int frame, std::function<void()> fn);
