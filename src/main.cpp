@@ -153,6 +153,8 @@ int RunGame(const CommandLine& line, const InputScript* steps) {
             if (fileSink) Log::RemoveSink(fileSink.get());
             return 1;
         }
+        // A script plays in a window as it does headless.
+        app.SetFrameClock(steps != nullptr);
         SoundSystem::Install(SdlMixerBackend::Open());
         for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
         ran = app.Run(line.frames);

@@ -353,6 +353,7 @@ int main(int argc, char** argv) {
                 Log::Error("Cannot open a window: " + app.Error());
                 return 1;
             }
+            app.SetFrameClock(!line.scriptFile.empty());
             SoundSystem::Install(SdlMixerBackend::Open());
             for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
             setArgs();

@@ -89,6 +89,7 @@ inline int RunFrames(const Engine::CommandLine& line, const std::string& title, 
             Engine::Log::Error("Cannot open a window: " + app.Error());
             return -1;
         }
+        app.SetFrameClock(!line.scriptFile.empty());
         for (const auto& shot : line.screenshots) app.ScheduleScreenshot(shot.frame, shot.path);
         return app.Run(line.frames);
     } catch (const std::exception& e) {

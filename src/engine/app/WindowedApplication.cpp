@@ -169,7 +169,8 @@ int WindowedApplication::Run(std::optional<int> frames) {
             continue;
         }
         double now = Time::RealTime();
-        float delta = std::min(static_cast<float>(now - last), Time::kMaxWindowedDelta);
+        const float delta =
+            m_frameClock ? Time::kHeadlessFrameSeconds : std::min(static_cast<float>(now - last), Time::kMaxWindowedDelta);
         last = now;
         {
             Connection render = m_render.Hook();

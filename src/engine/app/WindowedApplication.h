@@ -1,7 +1,7 @@
 #pragma once
-// The application with an SDL window: real clock (deltas capped at 1/3 s), window events, the scene drawn
-// by the window renderer every frame, mouse and touch into the UI's pointer input, frames paced to the
-// target frame rate, the screen's size and mode applied to the window.
+// The application with an SDL window: real clock (deltas capped at 1/3 s) or the headless frame clock,
+// window events, the scene drawn by the window renderer every frame, mouse and touch into the UI's
+// pointer input, frames paced to the target frame rate, the screen's size and mode applied to the window.
 
 #include <memory>
 #include <optional>
@@ -31,6 +31,9 @@ public:
     // Runs until the window closes, a quit is requested or `frames` frames have run.
     int Run(std::optional<int> frames);
     void RequestQuit() { m_quitRequested = true; }
+    // On: every frame advances the clocks by a headless frame's 1/60 s, however long it really took, so
+    // an input script timed on headless frames meets the same screens in a window.
+    void SetFrameClock(bool on) { m_frameClock = on; }
 
     void ScheduleScreenshot(int frame, std::string path) { m_render.ScheduleScreenshot(frame, std::move(path)); }
     bool Screenshot(const std::string& path) { return m_render.Screenshot(path); }
@@ -47,6 +50,7 @@ private:
     void* m_window = nullptr;  // SDL_Window
     bool m_sdlStarted = false;
     bool m_quitRequested = false;
+    bool m_frameClock = false;
     int m_appliedSleepTimeout = 0;
     std::string m_error;
 };

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/render/Screen.h"
+#include "engine/runtime/Time.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/SceneNode.h"
@@ -110,6 +111,36 @@ TEST_F(WindowedApplicationTest, LowMemoryArrivesInTheOperationsStepAndClosingThe
     SDL_PushEvent(&close);
     EXPECT_EQ(app.Run(10), 0);  // the event is read before the next frame would start
     EXPECT_EQ(quitting, 1);
+}
+
+// A slow machine: every read of the real clock finds a quarter second gone.
+double SlowClock() {
+    static double now = 0.0;
+    return now += 0.25;
+}
+
+TEST_F(WindowedApplicationTest, TheFrameClockStepsAHeadlessFrameHoweverLongAFrameReallyTakes) {
+    WindowedApplication app;
+    if (!app.Open("Zelt test", 320, 180)) GTEST_SKIP() << "no SDL video: " << app.Error();
+    Time::SetRealTimeSource(&SlowClock);
+    struct Case {
+        bool frameClock;
+        bool headlessSteps;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.frameClock ? "frame clock" : "real clock");
+        Time::Reset();
+        app.SetFrameClock(c.frameClock);
+        EXPECT_EQ(app.Run(3), 3);
+        EXPECT_EQ(Time::FrameCount(), 3);
+        if (c.headlessSteps) {
+            EXPECT_EQ(Time::UnscaledDeltaTime(), Time::kHeadlessFrameSeconds);
+            EXPECT_DOUBLE_EQ(Time::UnscaledTime(), 3.0 * Time::kHeadlessFrameSeconds);
+        } else {
+            EXPECT_GT(Time::UnscaledDeltaTime(), Time::kHeadlessFrameSeconds);
+        }
+    }
+    Time::SetRealTimeSource(&Time::SteadyClockSeconds);
 }
 
 TEST_F(WindowedApplicationTest, ScreenRequestsResizeTheWindow) {
