@@ -32,7 +32,7 @@ public:
     int Run(std::optional<int> frames);
     void RequestQuit() { m_quitRequested = true; }
     // On: every frame advances the clocks by a headless frame's 1/60 s, however long it really took, so
-    // an input script timed on headless frames meets the same screens in a window.
+    // an input script's steps fall on the same game time in a window as headless.
     void SetFrameClock(bool on) { m_frameClock = on; }
 
     void ScheduleScreenshot(int frame, std::string path) { m_render.ScheduleScreenshot(frame, std::move(path)); }
