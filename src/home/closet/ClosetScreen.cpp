@@ -247,8 +247,11 @@ Task<> ClosetPresenter::ChangeCharacterTask(int offset) {
         co_await m_views.character->SetupTask(set->Prefab().Str(), set->Animator().Str(), costume->InAnime().Str());
         if (alive.IsCancellationRequested()) co_return;
     } else {
-        // The set does not dress this character: the preview keeps what it shows, and input goes on.
+        // The set does not dress this character: an empty stand under its name rather than the one
+        // before it, and input goes on.
         ZELT_LOG_WARNING("Closet: the costume set has no model for [" + NameOf(m_model->CurrentChara()) + "]");
+        co_await m_views.character->SetupTask(ClosetModel::CostumePtr{});
+        if (alive.IsCancellationRequested()) co_return;
     }
     m_isSetupEnd = true;
 }

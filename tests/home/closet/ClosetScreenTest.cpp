@@ -257,7 +257,7 @@ TEST_F(ClosetScreenTest, LeavingStoresOnlyAChangeAndAsksFirstDuringARun) {
     }
 }
 
-TEST_F(ClosetScreenTest, TheSetPreviewStepsAroundTheRingAndACharacterWithoutARowKeepsTheInputOpen) {
+TEST_F(ClosetScreenTest, TheSetPreviewStepsAroundTheRingAndACharacterWithoutARowStandsEmptyWithTheInputOpen) {
     PublishOwned();
     Player().SetCostumeID("t_star");
     Open();
@@ -267,12 +267,13 @@ TEST_F(ClosetScreenTest, TheSetPreviewStepsAroundTheRingAndACharacterWithoutARow
     EXPECT_TRUE(presenter->IsSetupEnd());
     EXPECT_EQ(views.characterTab->NameText(), "broch");
     EXPECT_EQ(Shown(), "Model/set_star_broch");
-    // fox has no row in the set: the preview stays, the input is not left gated.
+    // fox has no row in the set: the stand under fox's name is empty, not broch's, and the input is not
+    // left gated.
     presenter->ChangeCharacterTask(1).Forget();
     app.StepFrames(1);
     EXPECT_TRUE(presenter->IsSetupEnd());
     EXPECT_EQ(views.characterTab->NameText(), "fox");
-    EXPECT_EQ(Shown(), "Model/set_star_broch");
+    EXPECT_EQ(views.character->CharacterInstance(), nullptr);
     presenter->ChangeCharacterTask(1).Forget();
     app.StepFrames(1);
     EXPECT_EQ(views.characterTab->NameText(), "tirwen");
