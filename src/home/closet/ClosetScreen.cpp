@@ -94,6 +94,7 @@ Task<> ClosetPresenter::SetupViewTask(ClosetMode mode) {
     m_isSetupEnd = false;
     m_views.characterTab->SetActive(false);
     m_model->ResetCostumeSet();
+    if (m_views.guide) ShowClosetGuide(*m_views.guide, mode, m_model->IsCostumeSet());
     if (mode == ClosetMode::Costume) {
         m_views.characterTab->SetActive(m_model->IsCostumeSet());
         m_views.characterTab->SetNameText(NameOf(m_model->CurrentChara()));
@@ -205,6 +206,7 @@ void ClosetPresenter::OnSubmit(UI::SelectableUIBase* widget) {
         PlaySE(k_changeClothSE);
         PlayVoice(k_ChangeCostumeVoiceGroupID, m_model->PlayableCharacterID());
         m_views.characterTab->SetActive(m_model->IsCostumeSet());
+        if (m_views.guide) ShowClosetGuide(*m_views.guide, ClosetMode::Costume, m_model->IsCostumeSet());
         m_views.characterTab->SetNameText(NameOf(m_model->CurrentChara()));
         m_views.list->ChangeCostume();
         m_views.character->SetupTask(costume->MstCostume).Forget();
