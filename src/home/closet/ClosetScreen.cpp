@@ -94,6 +94,7 @@ Task<> ClosetPresenter::SetupViewTask(ClosetMode mode) {
     m_isSetupEnd = false;
     m_views.characterTab->SetActive(false);
     m_model->ResetCostumeSet();
+    if (m_views.guide) ShowClosetGuide(*m_views.guide, mode, m_model->IsCostumeSet());
     if (mode == ClosetMode::Costume) {
         m_views.characterTab->SetActive(m_model->IsCostumeSet());
         m_views.characterTab->SetNameText(NameOf(m_model->CurrentChara()));
@@ -205,6 +206,7 @@ void ClosetPresenter::OnSubmit(UI::SelectableUIBase* widget) {
         PlaySE(k_changeClothSE);
         PlayVoice(k_ChangeCostumeVoiceGroupID, m_model->PlayableCharacterID());
         m_views.characterTab->SetActive(m_model->IsCostumeSet());
+        if (m_views.guide) ShowClosetGuide(*m_views.guide, ClosetMode::Costume, m_model->IsCostumeSet());
         m_views.characterTab->SetNameText(NameOf(m_model->CurrentChara()));
         m_views.list->ChangeCostume();
         m_views.character->SetupTask(costume->MstCostume).Forget();
@@ -247,8 +249,11 @@ Task<> ClosetPresenter::ChangeCharacterTask(int offset) {
         co_await m_views.character->SetupTask(set->Prefab().Str(), set->Animator().Str(), costume->InAnime().Str());
         if (alive.IsCancellationRequested()) co_return;
     } else {
-        // The set does not dress this character: the preview keeps what it shows, and input goes on.
+        // The set does not dress this character: an empty stand under its name rather than the one
+        // before it, and input goes on.
         ZELT_LOG_WARNING("Closet: the costume set has no model for [" + NameOf(m_model->CurrentChara()) + "]");
+        co_await m_views.character->SetupTask(ClosetModel::CostumePtr{});
+        if (alive.IsCancellationRequested()) co_return;
     }
     m_isSetupEnd = true;
 }

@@ -470,6 +470,17 @@ SceneNode& MakeRowTemplate(SceneNode& parent, const std::string& name, Engine::V
 
 }  // namespace
 
+void ShowClosetGuide(UI::KeyGuideText& guide, ClosetMode mode, bool withSet) {
+    std::vector<InputManagement::KeyGuideEntry> entries;
+    // The character list chooses who goes out; only a worn set has a set to step through.
+    entries.push_back(KeyGuide(Key::Submit, mode == ClosetMode::Costume ? "UI_COSTUMECHANGE_GUIDE_WEAR" : "Setting_Guide_Choose"));
+    if (mode == ClosetMode::Costume && withSet)
+        entries.push_back(KeyGuide(Key::LeftShoulder, Key::RightShoulder, "UI_COSTUMECHANGE_GUIDE_SET"));
+    entries.push_back(KeyGuide(Key::Turn, "UI_COSTUMECHANGE_GUIDE_TURN", "UI_COSTUMECHANGE_GUIDE_TURN_OR_DRAG"));
+    entries.push_back(KeyGuide(Key::Cancel, "Common_Back"));
+    guide.SetEntries(std::move(entries));
+}
+
 ClosetViews BuildClosetViews(SceneNode& canvas) {
     ClosetViews views;
     auto& root = UI::TemplateLayout::Stretch(SceneNode::CreateUi("Closet", &canvas));
@@ -575,13 +586,8 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
         views.info->SetParts(parts);
     }
 
-    AddLabel(root, "Hint", "", {0, -490}, {1800, 44}, 24)
-        .GetNode()
-        .AddComponent<UI::KeyGuideText>()
-        .SetEntries({KeyGuide(Key::Submit, "UI_COSTUMECHANGE_GUIDE_WEAR"),
-                     KeyGuide(Key::LeftShoulder, Key::RightShoulder, "UI_COSTUMECHANGE_GUIDE_SET"),
-                     KeyGuide(Key::Turn, "UI_COSTUMECHANGE_GUIDE_TURN", "UI_COSTUMECHANGE_GUIDE_TURN_OR_DRAG"),
-                     KeyGuide(Key::Cancel, "Common_Back")});
+    views.guide = &AddLabel(root, "Hint", "", {0, -490}, {1800, 44}, 24).GetNode().AddComponent<UI::KeyGuideText>();
+    ShowClosetGuide(*views.guide, ClosetMode::Costume, true);
     views.back = &UI::MakeBackButton(root);
     return views;
 }

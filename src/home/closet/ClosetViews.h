@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "home/closet/ClosetModel.h"
 #include "ui/common/BackButton.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CommonCardUIImage.h"
 #include "ui/focus/SelectableButton.h"
@@ -284,7 +285,11 @@ struct ClosetViews {
     ClosetTabView* tabs = nullptr;
     Common::Character::CharacterOperationAreaView* operationArea = nullptr;
     UI::BackButton* back = nullptr;
+    UI::KeyGuideText* guide = nullptr;
 };
+
+// The guide line of the mode: the set's shoulders only while a worn set can be stepped through.
+void ShowClosetGuide(UI::KeyGuideText& guide, ClosetMode mode, bool withSet);
 
 // Builds every view of the screen under canvas (a node with a canvas above or on it).
 ClosetViews BuildClosetViews(Engine::SceneNode& canvas);

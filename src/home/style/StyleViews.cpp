@@ -33,7 +33,8 @@ using AbilityType = Mst::Class::StyleAbility::AbilityType;
 namespace {
 
 constexpr float k_entryWidth = 860.0f;
-constexpr float k_entryHeight = 96.0f;
+// Seven entries fill the list without scrolling; an ability text takes two lines below the top row.
+constexpr float k_entryHeight = 100.0f;
 constexpr float k_entryGap = 10.0f;
 constexpr Engine::Color k_entryColor{0.18f, 0.22f, 0.34f, 1.0f};
 constexpr Engine::Color k_tabLit{1.0f, 0.9f, 0.55f, 1.0f};
@@ -269,8 +270,13 @@ StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilit
     node.AddComponent<Engine::Ui::Button>();
     StyleAbilityUI::Parts parts;
     parts.selectionMark = &AddPanel(node, "Checkmark", {-k_entryWidth / 2 + 14, 0}, {10, k_entryHeight - 20}, Engine::Color{1, 0.9f, 0.55f, 1});
-    parts.abilityText = &AddLabel(node, "AbilityText", "", {-90, -10}, {620, k_entryHeight - 36}, 26, Engine::Ui::TextAnchor::MiddleLeft);
-    auto& style = AddLabel(node, "StyleText", "", {-90, k_entryHeight / 2 - 16}, {620, 26}, 20, Engine::Ui::TextAnchor::MiddleRight);
+    // The top row holds the new mark and the style's name; the ability text keeps below it.
+    constexpr float topRowY = k_entryHeight / 2 - 15;
+    constexpr float textTop = topRowY - 14;
+    constexpr float textBottom = -k_entryHeight / 2 + 2;
+    parts.abilityText = &AddLabel(node, "AbilityText", "", {-90, (textTop + textBottom) / 2}, {620, textTop - textBottom}, 26,
+                                  Engine::Ui::TextAnchor::MiddleLeft);
+    auto& style = AddLabel(node, "StyleText", "", {-90, topRowY}, {620, 26}, 20, Engine::Ui::TextAnchor::MiddleRight);
     style.SetColor(Engine::Color{0.7f, 0.78f, 0.95f, 1.0f});
     parts.styleText = &style;
     parts.needPointText = &AddLabel(node, "NeedPointText", "", {340, 0}, {160, 60}, 34, Engine::Ui::TextAnchor::MiddleRight);
@@ -278,7 +284,7 @@ StyleAbilityUI* StyleEnhanceView::CreateAbilityUI(const StyleAbilityData& abilit
     parts.unlockUI = &unlock;
     parts.unlockMark = &AddLabel(unlock, "UnlockMark", Text("STYLE_UNLOCKED"), {330, 0}, {180, 60}, 28).GetNode();
     parts.checkMark = &AddLabel(unlock, "CheckMark", Text("STYLE_BONUS_SET"), {330, 0}, {180, 60}, 28).GetNode();
-    auto& newMark = AddLabel(node, "NewMark", Text("STYLE_NEW"), {-k_entryWidth / 2 + 50, k_entryHeight / 2 - 14}, {80, 28}, 22);
+    auto& newMark = AddLabel(node, "NewMark", Text("STYLE_NEW"), {-k_entryWidth / 2 + 50, topRowY}, {80, 28}, 22);
     newMark.SetColor(Engine::Color{1.0f, 0.45f, 0.35f, 1.0f});
     parts.newMark = &newMark.GetNode();
     auto& ui = node.AddComponent<StyleAbilityUI>();

@@ -4,6 +4,8 @@
 
 #include "core/input/InputActionExtensions.h"
 #include "core/input/InputSystemManager.h"
+#include "core/input/KeyHints.h"
+#include "engine/rx/ObservableSources.h"
 #include "engine/runtime/Errors.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Scenes.h"
@@ -18,6 +20,7 @@
 #include "sound_settings/sound/SystemBGM.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/LocalizedUiText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/dialog/DialogKey.h"
@@ -211,7 +214,25 @@ void BgmSettingWindow::Build(SceneNode& canvas) {
         }
     }
     group.Initialize(all);
-    SettingLayout::MakeLocalizedLabel(panel, "Guide", "Setting_Bgm_Guide", {0, -430}, {1400, 44}, 24);
+    using InputManagement::HintKey;
+    using InputManagement::KeyGuide;
+    // Outside the focus group: the mouse's way to what West does.
+    auto& recommendNode = Place(SceneNode::CreateUi("RecommendConfirmButton", &panel), {520, -360}, {300, 64});
+    recommendNode.AddComponent<Engine::Ui::Image>().SetColor(SettingLayout::k_buttonColor);
+    auto& recommend = recommendNode.AddComponent<Engine::Ui::Button>();
+    UI::TemplateLayout::MakeLabel("Text", recommendNode, "", {0, 0}, {290, 56}, 26)
+        .GetNode()
+        .AddComponent<UI::KeyGuideText>()
+        .SetEntries({KeyGuide(HintKey::West, "Setting_Guide_Defaults")});
+    m_recommendConfirmButton = Engine::Handle<Engine::Ui::Button>(&recommend);
+    m_bindings.push_back(Engine::Rx::FromSignal(recommend.OnClick()).Subscribe([this](const Engine::Unit&) { OnRecommendation(); }));
+    m_back = Engine::Handle<UI::BackButton>(&UI::MakeBackButton(canvas));
+    // The keys of the device in use, as the settings' own guide names them.
+    UI::TemplateLayout::MakeLabel("Guide", panel, "", {0, -430}, {1400, 44}, 24)
+        .GetNode()
+        .AddComponent<UI::KeyGuideText>()
+        .SetEntries({KeyGuide(HintKey::Submit, "Setting_Guide_Choose"), KeyGuide(HintKey::West, "Setting_Guide_Defaults"),
+                     KeyGuide(HintKey::Cancel, "Setting_Guide_Close")});
 }
 
 Engine::Task<> BgmSettingWindow::RunTask() {

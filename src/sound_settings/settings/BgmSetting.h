@@ -20,6 +20,7 @@
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
 #include "master/records/BGM.h"
+#include "ui/common/BackButton.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableToggle.h"
 #include "ui/focus/SelectableUIGroup.h"
@@ -93,6 +94,9 @@ public:
     BgmSamplePlaySelectableButton* SampleButton(std::size_t row) const;
     bool IsOpened() const { return m_isOpened; }
     bool IsSamplePlaying() const { return m_samplePlayCts != nullptr; }
+    // The pointer's ways to the recommendation and out, beside West and Cancel.
+    Engine::Ui::Button* RecommendConfirmButton() const { return m_recommendConfirmButton.Get(); }
+    UI::BackButton* Back() const { return m_back.Get(); }
     void SampleBgmPlay(BgmSamplePlaySelectableButton& button);
     void OnCancelButton();
     void OnRecommendation();
@@ -117,6 +121,8 @@ private:
     std::vector<std::shared_ptr<BgmData>> m_bgmDatas;
     std::vector<Row> m_rows;
     Engine::Handle<UI::SelectableUIGroup> m_group;
+    Engine::Handle<Engine::Ui::Button> m_recommendConfirmButton;
+    Engine::Handle<UI::BackButton> m_back;
     std::vector<Engine::Subscription> m_bindings;
     std::unique_ptr<Engine::CompositeDisposable> m_input;
     std::unique_ptr<Engine::CancellationTokenSource> m_samplePlayCts;

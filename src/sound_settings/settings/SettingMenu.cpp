@@ -113,6 +113,29 @@ constexpr SliderRow k_sliderRows[] = {
     {SettingType::BGMChangeVolume, SoundType::BGMChange, "Setting_BgmChangeVolume"},
 };
 
+// An item of the open language list lights while the list has it highlighted, by the keys or the
+// pointer over it, so a keyboard or pad player sees which language Enter takes.
+class LanguageItemLook : public Engine::Component {
+public:
+    void Update() override {
+        auto* image = GetNode().GetComponent<Engine::Ui::Image>();
+        SceneNode* content = GetNode().Parent();
+        SceneNode* list = content ? content->Parent() : nullptr;
+        SceneNode* owner = list ? list->Parent() : nullptr;
+        auto* dropdown = owner ? owner->GetComponent<UI::CustomMeshDropdown>() : nullptr;
+        if (!image || !dropdown) return;
+        // The list's items are the shown toggles under its content, in order.
+        int index = 0;
+        const Engine::Transform& items = content->GetTransform();
+        for (int i = 0; i < items.ChildCount(); ++i) {
+            SceneNode& item = items.GetChild(i).GetNode();
+            if (&item == &GetNode()) break;
+            if (item.ActiveSelf() && item.GetComponent<Engine::Ui::Toggle>()) ++index;
+        }
+        image->SetColor(index == dropdown->SelectValue() ? UI::k_focusFrameColor : SettingLayout::k_toggleOffColor);
+    }
+};
+
 // The language dropdown with its list template (items in the order of the language enumeration).
 LanguageMeshDropdown& MakeLanguageDropdown(SceneNode& parent, Engine::Vector2 position, Engine::Vector2 size) {
     auto& node = Place(SceneNode::CreateUi("LanguageDropdown", &parent), position, size);
@@ -146,6 +169,7 @@ LanguageMeshDropdown& MakeLanguageDropdown(SceneNode& parent, Engine::Vector2 po
     auto& itemFace = item.AddComponent<Engine::Ui::Image>();
     itemFace.SetColor(SettingLayout::k_toggleOffColor);
     item.AddComponent<Engine::Ui::Toggle>();
+    item.AddComponent<LanguageItemLook>();
     UI::TemplateLayout::MakeLabel("Label", item, "", {0, 0}, {size.x - 12, itemHeight - 6}, 24);
     list.SetActive(false);
     custom.SetTemplate(&list);

@@ -257,7 +257,7 @@ TEST_F(ClosetScreenTest, LeavingStoresOnlyAChangeAndAsksFirstDuringARun) {
     }
 }
 
-TEST_F(ClosetScreenTest, TheSetPreviewStepsAroundTheRingAndACharacterWithoutARowKeepsTheInputOpen) {
+TEST_F(ClosetScreenTest, TheSetPreviewStepsAroundTheRingAndACharacterWithoutARowStandsEmptyWithTheInputOpen) {
     PublishOwned();
     Player().SetCostumeID("t_star");
     Open();
@@ -267,12 +267,13 @@ TEST_F(ClosetScreenTest, TheSetPreviewStepsAroundTheRingAndACharacterWithoutARow
     EXPECT_TRUE(presenter->IsSetupEnd());
     EXPECT_EQ(views.characterTab->NameText(), "broch");
     EXPECT_EQ(Shown(), "Model/set_star_broch");
-    // fox has no row in the set: the preview stays, the input is not left gated.
+    // fox has no row in the set: the stand under fox's name is empty, not broch's, and the input is not
+    // left gated.
     presenter->ChangeCharacterTask(1).Forget();
     app.StepFrames(1);
     EXPECT_TRUE(presenter->IsSetupEnd());
     EXPECT_EQ(views.characterTab->NameText(), "fox");
-    EXPECT_EQ(Shown(), "Model/set_star_broch");
+    EXPECT_EQ(views.character->CharacterInstance(), nullptr);
     presenter->ChangeCharacterTask(1).Forget();
     app.StepFrames(1);
     EXPECT_EQ(views.characterTab->NameText(), "tirwen");
@@ -487,6 +488,48 @@ TEST_F(ClosetInputTest, TheGuideFollowsTheDeviceAndTheBackButtonLeavesLikeCancel
     app.StepFrames(2);
     EXPECT_EQ(ends, 1);
     EXPECT_EQ(sounds, std::vector<std::string>{"se_sys_Cancel"});
+}
+
+// The guide names only what the keys do on the list shown: choosing a character from the preparation
+// (neither wearing nor a set to step through), and the set's shoulders only while a worn set has one.
+TEST_F(ClosetInputTest, TheGuideNamesOnlyWhatTheKeysDoOnTheListShown) {
+    const std::string wear = TextTable::GetUIText("UI_COSTUMECHANGE_GUIDE_WEAR");
+    const std::string choose = TextTable::GetUIText("Setting_Guide_Choose");
+    const std::string set = TextTable::GetUIText("UI_COSTUMECHANGE_GUIDE_SET");
+    struct Case {
+        const char* name;
+        const char* worn;
+        bool fromPreparation;
+        std::string submit;
+        bool withSet;
+    };
+    const Case cases[] = {
+        {"a worn set", "t_plain", false, wear, true},
+        {"a worn costume without a set", "t_moss", false, wear, false},
+        {"the characters", "t_plain", true, choose, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishOwned();
+        Player().SetCostumeID(c.worn);
+        Open(c.fromPreparation);
+        ASSERT_TRUE(presenter->IsInputStarted());
+        ASSERT_NE(views.guide, nullptr);
+        const std::string guide = views.guide->GetNode().GetComponent<Engine::Ui::Text>()->GetText();
+        EXPECT_NE(guide.find("[Enter] " + c.submit), std::string::npos) << guide;
+        EXPECT_EQ(guide.find("[Q]/[E] " + set) != std::string::npos, c.withSet) << guide;
+        if (c.fromPreparation) {
+            EXPECT_EQ(guide.find(wear), std::string::npos) << guide;
+        }
+        presenter.reset();
+    }
+    // Wearing a set puts its shoulders back on the line.
+    PublishOwned();
+    Player().SetCostumeID("t_moss");
+    Open();
+    presenter->OnSubmit(Row("t_star"));
+    app.StepFrames(1);
+    EXPECT_NE(views.guide->GetNode().GetComponent<Engine::Ui::Text>()->GetText().find("[Q]/[E] " + set), std::string::npos);
 }
 
 }  // namespace

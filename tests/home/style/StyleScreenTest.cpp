@@ -16,6 +16,11 @@
 #include "engine/ui/UiSystem.h"
 #include "home/hub/HomeTestSupport.h"
 #include "home/style/StyleScene.h"
+#include "master/db/MemoryDatabase.h"
+#include "master/records/MasterCatalog.h"
+#include "master/records/MasterDbTool.h"
+#include "master/records/MasterLanguage.h"
+#include "app/TestContent.h"
 #include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Home::Testing {
@@ -464,6 +469,56 @@ TEST_F(StyleScreenTest, TheCommentaryOpensBesideTheListNotOverIt) {
         EXPECT_GE(corner, listRight);
         EXPECT_LE(corner + 600.0f, screen.x + screen.width) << "a column fits without turning back";
     }
+}
+
+// Every shipped ability text, in every language, stays inside its box on the entry, and the box keeps
+// below the entry's top row (the new mark and the style's name): a Japanese swap text wrapped to two
+// lines ran into "占い師".
+TEST_F(StyleScreenTest, EveryShippedAbilityTextFitsItsEntryBelowTheStyleName) {
+    Open(0);
+    Mst::MstMemoryManager::Instance().SetDatabase(Mst::MemoryDatabase::FromBytes(
+        Mst::Tool::BuildFromDirectory(App::Testing::ContentPath("content/master")), Mst::MasterCatalog()));
+    std::string language;
+    Mst::MasterLanguage::SetProvider([&language] { return language; });
+    views.enhance->SetPreviewLoader([](const Mst::Class::StyleAbility&, Engine::CancellationToken) -> Engine::Task<> { co_return; });
+    auto shown = [](Engine::SceneNode& entry, const char* name) -> Engine::Ui::Text* {
+        for (auto* text : entry.GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+            if (text->GetNode().Name() == name) return text;
+        return nullptr;
+    };
+    int measured = 0;
+    for (const char* lang : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        language = lang;
+        std::vector<Exchange::StyleAbilityData> rows;
+        for (const auto& level : Mst::MstMemoryManager::StyleLevel()->Records()) rows.push_back({level, false});
+        // The longer of a style's own name and the unknown mark.
+        auto longest = [](const std::string&) {
+            std::string name = TextTable::GetUIText("Home_Prep_Unknown");
+            for (const auto& style : Mst::MstMemoryManager::Style()->Records())
+                if (style->Name().Str().size() > name.size()) name = style->Name().Str();
+            return name;
+        };
+        views.enhance->SetupTask(rows, 0, longest).Forget();
+        app.StepFrames(1);
+        for (const auto& entry : views.enhance->StyleAbilityUIList()) {
+            auto* ui = entry.Get();
+            ASSERT_NE(ui, nullptr);
+            Engine::Ui::Text* ability = shown(ui->GetNode(), "AbilityText");
+            ASSERT_NE(ability, nullptr);
+            SCOPED_TRACE(std::string(lang) + " " + ui->MstStyleLevel()->ID().Str() + ": " + ability->GetText());
+            const Engine::Rect box = Engine::Ui::RectMath::ScreenRect(*ability->GetNode().GetRectTransform());
+            EXPECT_LE(ability->MeasurePreferred(ability->GetText(), box.width, 0).y, box.height);
+            for (const char* above : {"StyleText", "NewMark"}) {
+                Engine::Ui::Text* top = shown(ui->GetNode(), above);
+                ASSERT_NE(top, nullptr);
+                const Engine::Rect mark = Engine::Ui::RectMath::ScreenRect(*top->GetNode().GetRectTransform());
+                EXPECT_LE(box.y + box.height, mark.y) << above;
+            }
+            ++measured;
+        }
+    }
+    Mst::MasterLanguage::ResetProvider();
+    EXPECT_GT(measured, 0);
 }
 
 }  // namespace Zelt::App::Home::Testing

@@ -2,6 +2,8 @@
 
 #include "master/records/RecordTestSupport.h"
 #include "sound_settings/sound/SoundRecorder.h"
+#include "core/input/DeviceStepsSupport.h"
+#include "engine/ui/Text.h"
 
 namespace Zelt::App::Settings::Testing {
 namespace {
@@ -120,6 +122,46 @@ TEST_F(BgmSettingTest, ASampleThatRunsItsFullTimeFadesOutThenEnds) {
     Window().OnCancelButton();
     Answer(0);
     ASSERT_TRUE(app.StepUntil([&] { return window.IsDone(); }, 20));
+}
+
+// A mouse player reaches what West and Cancel do through two buttons, and the guide line names the
+// keys of the device in use (it read "West: recommended" whatever was in hand).
+TEST_F(BgmSettingTest, TheMouseHasButtonsForTheRecommendationAndTheWayOutAndTheGuideNamesTheKeys) {
+    MakeInputManager("Title");
+    app.StepFrames(1);
+    auto window = OpenWindow();
+    ASSERT_NE(Window().RecommendConfirmButton(), nullptr);
+    ASSERT_NE(Window().Back(), nullptr);
+    Window().RecommendConfirmButton()->OnClick().Invoke();
+    Answer(0);
+    app.StepFrames(2);
+    EXPECT_EQ(asked, std::vector<std::string>{"d_bgmchange_recommend_confirm"});
+    EXPECT_TRUE(Window().Toggle(0, BgmSituation::BossBattle)->CachedToggle()->IsOn());
+    auto* guide = Window().GetNode().GetComponentsInChildren<Engine::Ui::Text>().front();
+    for (auto* text : Window().GetNode().GetComponentsInChildren<Engine::Ui::Text>())
+        if (text->GetNode().Name() == "Guide") guide = text;
+    ASSERT_EQ(guide->GetNode().Name(), "Guide");
+    struct Step {
+        const char* tap;
+        std::vector<std::string> shown;
+        std::vector<std::string> gone;
+    };
+    const Step steps[] = {
+        {nullptr, {"[Enter]", "[X]", "[Esc]"}, {"[A]", "[B]"}},
+        {"Gamepad/Dpad/Down", {"[A]", "[X]", "[B]"}, {"[Enter]", "[Esc]"}},
+    };
+    InputManagement::Testing::WalkDeviceSteps(
+        steps,
+        [&](std::string_view control) {
+            Tap(std::string(control));
+            app.StepFrames(3);
+        },
+        [&](const Step& step) { InputManagement::Testing::ExpectShownAndGone(guide->GetText(), step.shown, step.gone); });
+    Window().Back()->CachedButton()->OnClick().Invoke();
+    Answer(0);
+    ASSERT_TRUE(app.StepUntil([&] { return window.IsDone(); }, 20));
+    EXPECT_EQ(asked.back(), "d_bgmchange_confirm");
+    EXPECT_EQ(Sound().OverrideBossBattleBgmList(), (std::vector<std::string>{"d", "a"}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/rx/MessageBroker.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "ui/common/FocusHighlight.h"
 #include "ui/common/LocalizedUiText.h"
 #include "sound_settings/sound/SystemBGM.h"
 
@@ -137,6 +138,39 @@ TEST_F(SettingMenuSessionTest, TheOpenLanguageListTakesThePointerOverTheRowsBelo
         for (Engine::SceneNode* n = hits.front().node; n; n = n->Parent()) inList = inList || n == list;
         EXPECT_TRUE(inList) << "the topmost under an item is " << hits.front().node->Name();
     }
+    Tap("Keyboard/Escape");
+    app.StepFrames(3);
+    Close(menu, 1);
+}
+
+// The open list shows which language Enter would take: the highlighted item alone is lit, and it follows
+// the keys (the items all looked alike, so Down moved an unseen mark).
+TEST_F(SettingMenuSessionTest, TheOpenLanguageListLightsTheItemTheKeysHighlight) {
+    auto menu = OpenMenu(true);
+    Menu().Dropdown()->Submit();
+    app.StepFrames(1);
+    auto* dropdown = Menu().Dropdown()->CachedMeshDropdown();
+    ASSERT_TRUE(dropdown->IsShow());
+    std::vector<Engine::Ui::Image*> items;
+    for (auto* toggle : dropdown->DropdownList()->GetComponentsInChildren<Engine::Ui::Toggle>())
+        items.push_back(toggle->GetNode().GetComponent<Engine::Ui::Image>());
+    ASSERT_EQ(items.size(), 4u);
+    auto lit = [&] {
+        std::vector<int> shown;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->GetColor() == UI::k_focusFrameColor) shown.push_back(static_cast<int>(i));
+        return shown;
+    };
+    app.StepFrames(1);
+    EXPECT_EQ(lit(), std::vector<int>{0});
+    Tap("Keyboard/DownArrow");
+    app.StepFrames(1);
+    EXPECT_EQ(lit(), std::vector<int>{1});
+    Tap("Keyboard/DownArrow");
+    Tap("Keyboard/UpArrow");
+    Tap("Keyboard/UpArrow");
+    app.StepFrames(1);
+    EXPECT_EQ(lit(), std::vector<int>{0});
     Tap("Keyboard/Escape");
     app.StepFrames(3);
     Close(menu, 1);
