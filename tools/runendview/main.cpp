@@ -82,6 +82,8 @@ void WriteFixtureRun(const Options& options) {
     if (!map.CharmList().empty()) map.SetEquippedPassive(*map.CharmList().front());
     for (const char* id : {"sp_moth", "sp_owl"}) map.AddUseSpecialCardId(id);
     map.AddAchievedCommission("comm_crab_hunt", false, 30);
+    // A run always has its difficulty, which the result's status panel names.
+    map.SetDifficulty(Zelt::App::Mst::Class::DifficultyType::Normal);
     map.SetHP(options.cleared ? map.MaxHP() / 2 : 0);
     map.SetMoney(137);
 }

@@ -15,6 +15,7 @@
 #include "save/records/CharmData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/faces/FaceTemplates.h"
 
@@ -36,6 +37,8 @@ using CardState = BookCardData::State;
 namespace {
 
 constexpr Engine::Vector2 k_cell{160.0f, 226.0f};
+constexpr float k_detailArrowX = 420.0f;
+constexpr Engine::Vector2 k_detailArrowSize{80.0f, 120.0f};
 constexpr float k_faceScale = 0.5f;
 
 std::string CardName(const BookCardData& data, bool isSpecialCard) {
@@ -241,11 +244,13 @@ void CardPickupView::Upgrade(bool isUpgrade) {
     if (m_shown) PickupTask(*m_shown, m_isSpecialCard, isUpgrade).Forget();
 }
 
-void CardDetailView::SetParts(SceneNode* root, UI::CommonSpecialCardUIImage* face, SceneNode* left, SceneNode* right) {
+void CardDetailView::SetParts(SceneNode* root, UI::CommonSpecialCardUIImage* face, SceneNode* left, SceneNode* right,
+                              SceneNode* commentablePlace) {
     m_root = root;
     m_face = face;
     m_left = left;
     m_right = right;
+    m_commentablePlace = commentablePlace;
     if (root) root->SetActive(false);
 }
 
@@ -271,12 +276,19 @@ void CardDetailView::ShowArrows(bool left, bool right) {
     if (auto* node = m_right.Get()) node->SetActive(right);
 }
 bool CardDetailView::IsOpen() const { return m_root && m_root->ActiveSelf(); }
+Engine::RectTransform* CardDetailView::CommentableRectTransform() const {
+    if (auto* place = m_commentablePlace.Get()) return place->GetRectTransform();
+    return m_face ? m_face->CommentableRectTransform() : nullptr;
+}
+const UI::CommentaryEntryList* CardDetailView::CommentableGlossaryIDs() const {
+    return m_face ? m_face->CommentableGlossaryIDs() : nullptr;
+}
 bool CardDetailView::IsLeftArrowShown() const { return m_left && m_left->ActiveSelf(); }
 bool CardDetailView::IsRightArrowShown() const { return m_right && m_right->ActiveSelf(); }
 
 // ---- the builder ----------------------------------------------------------------------------------
 
-CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
+CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount, Engine::Ui::Text* guide) {
     CardBookViews views;
     // The tab bar: one button per tab row, the label by the tab's kind.
     auto& menuNode = SceneNode::CreateUi("CardBookMenuView", &canvas);
@@ -307,16 +319,17 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
         tab.secretText = &MakeLabel("SecretText", node, "？？？", {0, 0}, {226, 54}, 28);
         tabs.push_back(tab);
     }
-    auto& sortTab = Place(SceneNode::CreateUi("SortTab", &menuNode), {560, 400}, {300, 60});
+    // The sort and upgrade buttons end where the large picture does; each caption keeps to one line.
+    auto& sortTab = Place(SceneNode::CreateUi("SortTab", &menuNode), {525, 400}, {300, 60});
     sortTab.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& sortButton = sortTab.AddComponent<Engine::Ui::Button>();
     std::vector<SceneNode*> sortLabels;
     const std::vector<std::string> sortKeys{"BOOK_SORT_RARITY_DESC", "BOOK_SORT_RARITY_ASC", "BOOK_SORT_COST_DESC", "BOOK_SORT_COST_ASC"};
     for (const auto& key : sortKeys) sortLabels.push_back(&MakeLabel(key, sortTab, "", {0, 0}, {290, 54}, 26).GetNode());
-    auto& upgradeNode = Place(SceneNode::CreateUi("UpgradeButton", &menuNode), {800, 400}, {160, 60});
+    auto& upgradeNode = Place(SceneNode::CreateUi("UpgradeButton", &menuNode), {780, 400}, {200, 60});
     upgradeNode.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& upgrade = upgradeNode.AddComponent<Engine::Ui::Button>();
-    auto& upgradeState = MakeLabel("CardState", upgradeNode, "", {0, 0}, {150, 54}, 26);
+    auto& upgradeState = MakeLabel("CardState", upgradeNode, "", {0, 0}, {190, 54}, 26);
     views.menu = &menuNode.AddComponent<CardBookMenuView>();
     views.menu->SetParts(tabs, sortLabels, &sortTab, &upgradeNode, &upgradeState, &sortButton, &upgrade);
     views.menu->SetUpgradeState(false);
@@ -349,11 +362,16 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
     auto& faceRoot = Place(SceneNode::CreateUi("Face", &detailRoot), {0, 0}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     faceRoot.GetTransform().SetLocalScale({2.0f, 2.0f, 1});
     auto& face = UI::FaceTemplates::BuildSpecialCardFace(faceRoot, false);
-    auto& left = MakeLabel("LeftArrow", detailRoot, "◀", {-420, 0}, {80, 120}, 80).GetNode();
-    auto& right = MakeLabel("RightArrow", detailRoot, "▶", {420, 0}, {80, 120}, 80).GetNode();
+    auto& left = MakeLabel("LeftArrow", detailRoot, "◀", {-k_detailArrowX, 0}, k_detailArrowSize, 80).GetNode();
+    auto& right = MakeLabel("RightArrow", detailRoot, "▶", {k_detailArrowX, 0}, k_detailArrowSize, 80).GetNode();
+    // The face's height, from the left arrow's outer edge to the right one's.
+    auto& place = Place(SceneNode::CreateUi("CommentablePlace", &detailRoot), {0, 0},
+                        {2.0f * k_detailArrowX + k_detailArrowSize.x, 2.0f * UI::FaceTemplates::k_cardHeight});
     views.detail = &detailRoot.AddComponent<CardDetailView>();
-    views.detail->SetParts(&detailRoot, &face, &left, &right);
+    views.detail->SetParts(&detailRoot, &face, &left, &right, &place);
     views.commentary = &UI::FaceTemplates::BuildCommentaryPanel(SceneNode::CreateUi("CommentaryPanel", &canvas));
+    if (guide && guide->GetNode().Parent() == &canvas) guide->GetNode().GetTransform().SetAsLastSibling();
+    views.guide = guide;
     return views;
 }
 
@@ -361,7 +379,7 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount) {
 
 CardBookPresenter::CardBookPresenter(CardBookViews views, BookServices services)
     : BookPresenterBase(std::move(services)), m_menu(views.menu), m_list(views.list), m_pickup(views.pickup),
-      m_detail(views.detail), m_commentary(views.commentary) {}
+      m_detail(views.detail), m_commentary(views.commentary), m_guide(views.guide) {}
 
 CardBookPresenter::~CardBookPresenter() { Dispose(); }
 
@@ -413,6 +431,7 @@ void CardBookPresenter::SetupCardList() {
         menu->ShowSortTab(!m_model.IsSpecialCard());
         menu->ShowUpgradeButton(!m_model.IsSpecialCard());
     }
+    ShowGuide();
     auto entries = m_model.GetCardData();
     if (!entries) return;
     if (list) {
@@ -426,6 +445,24 @@ void CardBookPresenter::SetupCardList() {
         BookCardUI* selected = list ? list->SelectCard() : nullptr;
         pickup->PickupTask(selected ? selected->Data() : BookCardData{}, m_model.IsSpecialCard(), m_model.IsUpgradeView).Forget();
     }
+}
+
+void CardBookPresenter::ShowGuide() {
+    auto* guide = m_guide.Get();
+    if (!guide) return;
+    auto* keys = guide->GetNode().GetComponent<UI::KeyGuideText>();
+    if (!keys) keys = &guide->GetNode().AddComponent<UI::KeyGuideText>();
+    // Only the keys that do something here: the shoulders step through the entries in the detail,
+    // and the special cards have no sort or upgraded view.
+    if (m_model.IsOpenDetail)
+        keys->SetEntries({KeyGuide(Key::LeftShoulder, Key::RightShoulder, "BOOK_GUIDE_CHOOSE"), KeyGuide(Key::Cancel, "Common_Back")});
+    else if (m_model.IsSpecialCard())
+        keys->SetEntries({KeyGuide(Key::LeftShoulder, Key::RightShoulder, "BOOK_GUIDE_TABS"), KeyGuide(Key::Submit, "BOOK_GUIDE_DETAILS"),
+                          KeyGuide(Key::Cancel, "Common_Back")});
+    else
+        keys->SetEntries({KeyGuide(Key::LeftShoulder, Key::RightShoulder, "BOOK_GUIDE_TABS"), KeyGuide(Key::North, "BOOK_GUIDE_SORT"),
+                          KeyGuide(Key::West, "BOOK_GUIDE_UPGRADED"), KeyGuide(Key::Submit, "BOOK_GUIDE_SELECT"),
+                          KeyGuide(Key::Cancel, "Common_Back")});
 }
 
 void CardBookPresenter::StartInput() {
@@ -472,7 +509,7 @@ void CardBookPresenter::OnLRTrigger(bool isRight) {
         if (auto* detail = m_detail.Get()) {
             detail->ShowArrows(!m_model.IsFirstCard(), !m_model.IsLastCard());
             detail->SetCardTask(entry).Forget();
-            if (auto* panel = m_commentary.Get()) panel->SetupGlossaryObserver(detail->Face());
+            if (auto* panel = m_commentary.Get()) panel->SetupGlossaryObserver(detail);
         }
         return;
     }
@@ -506,10 +543,11 @@ void CardBookPresenter::OnSubmit(UI::SelectableUIBase* ui) {
         detail->ShowArrows(!m_model.IsFirstCard(), !m_model.IsLastCard());
         detail->OpenTask(m_model.SelectCardData()).Forget();
         if (auto* panel = m_commentary.Get()) {
-            panel->SetupGlossaryObserver(detail->Face());
+            panel->SetupGlossaryObserver(detail);
             panel->OpenPanel();
         }
     }
+    ShowGuide();
 }
 
 void CardBookPresenter::OnUpgrade() {
@@ -545,6 +583,7 @@ void CardBookPresenter::OnCancelButton() {
             panel->SetupGlossaryObserver(nullptr);
             panel->ClosePanel();
         }
+        ShowGuide();
         return;
     }
     auto* list = m_list.Get();
@@ -555,15 +594,11 @@ void CardBookPresenter::OnCancelButton() {
 
 void RegisterCardBookScene() {
     RegisterBookScene(SceneName::k_CardBook, [] {
-        const BookFrame frame = BuildBookFrame("CardBookProc", UIText("BOOK_CARD_TITLE"),
-                                               {KeyGuide(Key::LeftShoulder, Key::RightShoulder, "BOOK_GUIDE_TABS"),
-                                                KeyGuide(Key::North, "BOOK_GUIDE_SORT"),
-                                                KeyGuide(Key::West, "BOOK_GUIDE_UPGRADED"),
-                                                KeyGuide(Key::Submit, "BOOK_GUIDE_SELECT"),
-                                                KeyGuide(Key::Cancel, "Common_Back")});
+        // The presenter fills the guide by what the screen shows.
+        const BookFrame frame = BuildBookFrame("CardBookProc", UIText("BOOK_CARD_TITLE"), {});
         const auto tabs = Mst::MstMemoryManager::CardBookTab();
         frame.root->AddComponent<BookProc<CardBookPresenter>>(
-            BuildCardBookViews(*frame.canvas, tabs ? static_cast<int>(tabs->Records().size()) : 0));
+            BuildCardBookViews(*frame.canvas, tabs ? static_cast<int>(tabs->Records().size()) : 0, frame.guide));
         AddBookBackButton(*frame.canvas);
     });
 }

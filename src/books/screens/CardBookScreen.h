@@ -21,6 +21,7 @@
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/CommonCardUIImage.h"
+#include "ui/faces/ICommentableUI.h"
 
 namespace Zelt::App::Book {
 
@@ -141,10 +142,13 @@ private:
 };
 
 // A special card's detail: its window with the arrows to the neighbouring entries.
-class CardDetailView : public Engine::Component {
+// The detail explains its face's terms beside its place, which spans the face and both arrows: the
+// terms open past the arrows and leave them uncovered.
+class CardDetailView : public Engine::Component, public UI::ICommentableUI {
 public:
     static constexpr bool kCloneable = false;
-    void SetParts(Engine::SceneNode* root, UI::CommonSpecialCardUIImage* face, Engine::SceneNode* left, Engine::SceneNode* right);
+    void SetParts(Engine::SceneNode* root, UI::CommonSpecialCardUIImage* face, Engine::SceneNode* left, Engine::SceneNode* right,
+                  Engine::SceneNode* commentablePlace = nullptr);
     Engine::Task<> OpenTask(std::optional<BookCardData> data);
     Engine::Task<> SetCardTask(std::optional<BookCardData> data);
     void Close();
@@ -154,9 +158,13 @@ public:
     bool IsRightArrowShown() const;
     const std::string& ShownID() const { return m_shownID; }
     UI::CommonSpecialCardUIImage* Face() const { return m_face.Get(); }
+    Engine::SceneNode* LeftArrow() const { return m_left.Get(); }
+    Engine::SceneNode* RightArrow() const { return m_right.Get(); }
+    Engine::RectTransform* CommentableRectTransform() const override;
+    const UI::CommentaryEntryList* CommentableGlossaryIDs() const override;
 
 private:
-    Engine::Handle<Engine::SceneNode> m_root, m_left, m_right;
+    Engine::Handle<Engine::SceneNode> m_root, m_left, m_right, m_commentablePlace;
     Engine::Handle<UI::CommonSpecialCardUIImage> m_face;
     std::string m_shownID;
 };
@@ -167,8 +175,11 @@ struct CardBookViews {
     CardPickupView* pickup = nullptr;
     CardDetailView* detail = nullptr;
     UI::CommentaryPanel* commentary = nullptr;
+    Engine::Ui::Text* guide = nullptr;
 };
-CardBookViews BuildCardBookViews(Engine::SceneNode& canvas, int tabCount);
+// guide: the frame's guide line, which goes over the detail's shade and names the keys of what the
+// screen shows (a card tab, the special-card tab, the detail).
+CardBookViews BuildCardBookViews(Engine::SceneNode& canvas, int tabCount, Engine::Ui::Text* guide = nullptr);
 
 
 class CardBookPresenter : public BookPresenterBase {
@@ -198,6 +209,7 @@ public:
 
 private:
     void SetupCardList();
+    void ShowGuide();
     void Add(Engine::Subscription subscription);
     void Add(Engine::DisposablePtr disposable);
 
@@ -206,6 +218,7 @@ private:
     Engine::Handle<CardPickupView> m_pickup;
     Engine::Handle<CardDetailView> m_detail;
     Engine::Handle<UI::CommentaryPanel> m_commentary;
+    Engine::Handle<Engine::Ui::Text> m_guide;
     CardBookModel m_model;
     std::shared_ptr<Engine::SerialDisposable> m_listSubmit = std::make_shared<Engine::SerialDisposable>();
     std::shared_ptr<Engine::SerialDisposable> m_listSelect = std::make_shared<Engine::SerialDisposable>();

@@ -12,8 +12,12 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/locale/LocaleService.h"
 #include "engine/ui/RectMath.h"
 #include "master/records/CardBookTab.h"
+#include "app/TestContent.h"
+#include "ui/common/KeyGuideText.h"
+#include "ui/common/TemplateLayout.h"
 
 namespace Zelt::App::Book::Testing {
 namespace {
@@ -53,7 +57,9 @@ protected:
                 Engine::ActionSet::LoadFile(std::string(ZELT_TEST_SOURCE_DIR) + "/content/input/actions.json"), "Home");
             node.AddComponent<InputManagement::InputSystemManager>();
         }
-        views = BuildCardBookViews(*canvas, 3);
+        auto& guide = UI::TemplateLayout::MakeLabel("Guide", *canvas, "", {0, -505}, {1860, 50}, 26);
+        guide.GetNode().AddComponent<UI::KeyGuideText>();
+        views = BuildCardBookViews(*canvas, 3, &guide);
         back = &AddBookBackButton(*canvas);
         presenter = std::make_unique<CardBookPresenter>(views, Services());
         Await(presenter->StartTask(), 60);
@@ -259,6 +265,99 @@ TEST_F(CardBookScreenTest, TheSortAndUpgradeCaptionsNameTheKeysOfTheDeviceUsedLa
             EXPECT_EQ(menu->ShownSortText(), step.sortText);
             EXPECT_EQ(menu->UpgradeStateText(), step.upgradeText);
         });
+}
+
+// The guide names only the keys that act on what the screen shows: a card tab's sort and upgraded
+// view, the special cards' details, the detail's stepping and way back; it draws over the detail's shade.
+TEST_F(CardBookScreenTest, TheGuideNamesOnlyTheKeysThatActOnWhatTheScreenShows) {
+    EXPECT_GT(views.guide->GetNode().GetTransform().GetSiblingIndex(), views.detail->GetNode().GetTransform().GetSiblingIndex())
+        << "the guide draws over the detail's shade";
+    struct Case {
+        const char* state;
+        std::function<void()> go;
+        std::vector<const char*> named;
+        std::vector<const char*> unnamed;
+    };
+    const Case cases[] = {
+        {"a card tab", [] {}, {"BOOK_GUIDE_TABS", "BOOK_GUIDE_SORT", "BOOK_GUIDE_UPGRADED", "BOOK_GUIDE_SELECT", "Common_Back"}, {"BOOK_GUIDE_CHOOSE"}},
+        {"the special cards", [this] { presenter->OnClickTab(1); },
+         {"BOOK_GUIDE_TABS", "BOOK_GUIDE_DETAILS", "Common_Back"}, {"BOOK_GUIDE_SORT", "BOOK_GUIDE_UPGRADED"}},
+        {"a special card's detail", [this] { presenter->OnSubmit(Entry(0)); },
+         {"BOOK_GUIDE_CHOOSE", "Common_Back"}, {"BOOK_GUIDE_TABS", "BOOK_GUIDE_SORT", "BOOK_GUIDE_UPGRADED", "BOOK_GUIDE_DETAILS"}},
+        {"the detail closed", [this] { presenter->OnCancelButton(); }, {"BOOK_GUIDE_TABS", "BOOK_GUIDE_DETAILS"}, {"BOOK_GUIDE_CHOOSE", "BOOK_GUIDE_SORT"}},
+        {"a card tab again", [this] { presenter->OnClickTab(0); }, {"BOOK_GUIDE_SORT", "BOOK_GUIDE_UPGRADED"}, {"BOOK_GUIDE_DETAILS"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        c.go();
+        app.StepFrames(2);
+        const std::string line = views.guide->GetText();
+        for (const char* key : c.named) EXPECT_NE(line.find(key), std::string::npos) << line;
+        for (const char* key : c.unnamed) EXPECT_EQ(line.find(key), std::string::npos) << line;
+    }
+}
+
+// A special card's terms open beside the detail past its arrows, so neither arrow goes under them.
+TEST_F(CardBookScreenTest, TheDetailsTermsOpenPastItsArrows) {
+    // The moth's summon gives a status: its detail has a term to explain.
+    m_master->cardAbilities.push_back({"ab_moth_ward", 0, 0, 0, "5", "", "Ward"});
+    for (auto& row : m_master->specialCards)
+        if (row.id == "sp_moth") row.abilityID = "ab_moth_ward";
+    presenter->OnClickTab(1);
+    app.StepFrames(2);
+    presenter->OnSubmit(Entry(0));
+    app.StepFrames(40);
+    ASSERT_TRUE(views.detail->IsOpen());
+    ASSERT_TRUE(views.commentary->IsGuideAvail()) << "the detail's face has its terms";
+    auto* column = views.commentary->ContentRoot1();
+    ASSERT_NE(column, nullptr);
+    const float termsLeft = column->Position().x;
+    for (auto* arrow : {views.detail->LeftArrow(), views.detail->RightArrow()}) {
+        ASSERT_NE(arrow, nullptr);
+        const auto corners = arrow->GetRectTransform()->WorldCorners();
+        EXPECT_GE(termsLeft, corners[2].x) << arrow->Name();
+    }
+}
+
+// The sort and upgrade captions keep to one line of their buttons in every language, with the key
+// names of every device.
+TEST_F(CardBookScreenTest, TheSortAndUpgradeCaptionsFitOneLineInEveryLanguageAndDevice) {
+    using InputManagement::KeyDevice;
+    using InputManagement::KeyHint;
+    auto label = [this](const std::string& name) -> Engine::Ui::Text* {
+        for (auto* text : views.menu->GetNode().GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+            if (text->GetNode().Name() == name) return text;
+        return nullptr;
+    };
+    struct Caption {
+        const char* label;
+        InputManagement::HintKey key;
+        const char* text;
+    };
+    const Caption captions[] = {
+        {"BOOK_SORT_RARITY_DESC", InputManagement::HintKey::North, "BOOK_SORT_RARITY_DESC"}, {"BOOK_SORT_RARITY_ASC", InputManagement::HintKey::North, "BOOK_SORT_RARITY_ASC"},
+        {"BOOK_SORT_COST_DESC", InputManagement::HintKey::North, "BOOK_SORT_COST_DESC"},     {"BOOK_SORT_COST_ASC", InputManagement::HintKey::North, "BOOK_SORT_COST_ASC"},
+        {"CardState", InputManagement::HintKey::West, "BOOK_LEVEL_1"},                       {"CardState", InputManagement::HintKey::West, "BOOK_LEVEL_2"},
+    };
+    std::size_t measured = 0;
+    for (const auto& locale : Engine::LocaleService::Locales()) {
+        auto tables = Engine::LocaleService::ReadTables(App::Testing::ContentPath("content/locale"), locale);
+        const auto table = tables.find("UI_TextTable");
+        ASSERT_NE(table, tables.end()) << locale;
+        for (const Caption& caption : captions) {
+            Engine::Ui::Text* text = label(caption.label);
+            ASSERT_NE(text, nullptr) << caption.label;
+            const std::string* words = table->second.Find(caption.text);
+            ASSERT_NE(words, nullptr) << locale << " " << caption.text;
+            const float width = text->GetNode().GetRectTransform()->Rect().width;
+            for (KeyDevice device : {KeyDevice::Keyboard, KeyDevice::Xbox, KeyDevice::PlayStation, KeyDevice::Switch}) {
+                const std::string shown = KeyHint(caption.key, device) + " " + *words;
+                EXPECT_LE(text->MeasurePreferred(shown, 0, 0).x, width) << locale << ": " << shown;
+                ++measured;
+            }
+        }
+    }
+    EXPECT_GT(measured, 0u);
 }
 
 class CardBookBackButtonTest : public CardBookScreenTest {
