@@ -15,6 +15,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
+#include "engine/app/ScriptPointerFeed.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
@@ -68,21 +69,6 @@ void EndScenes() {
     Animation::Reset();
 }
 
-// A script's mouse reaches the UI as the window's mouse does.
-class UiScriptPointer final : public ScriptPointer {
-public:
-    void MoveTo(Vector2 screen) override { Ui::PointerInput::Instance().MoveTo(screen); }
-    void Button(int button, bool down) override {
-        const auto which = static_cast<Ui::PointerButton>(button);
-        if (down) {
-            Ui::PointerInput::Instance().Press(which);
-        } else {
-            Ui::PointerInput::Instance().Release(which);
-        }
-    }
-    void Scroll(Vector2 notches) override { Ui::PointerInput::Instance().Scroll(notches); }
-};
-
 // The boot scene's Context brings the services up (catalogue, language, settings, master data, save
 // data, game services, sound) and goes on to the title; here only what must exist before it runs.
 void StartGame(const CommandLine& line, const InputScript* steps, std::unique_ptr<ScriptedInput>& script) {
@@ -90,7 +76,7 @@ void StartGame(const CommandLine& line, const InputScript* steps, std::unique_pt
     if (steps) {
         script = std::make_unique<ScriptedInput>();
         InputSystem::AddSource(*script);
-        static UiScriptPointer pointer;
+        static ScriptPointerFeed pointer;
         steps->ApplyTo(*script, &pointer);
     }
     Stowage::LoadSceneAsync(Zelt::App::k_bootSceneKey).Forget();

@@ -35,6 +35,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
+#include "engine/app/ScriptPointerFeed.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/assets/Stowage.h"
 #include "engine/audio/SdlMixerBackend.h"
@@ -279,7 +280,8 @@ int main(int argc, char** argv) {
     if (steps) {
         script = std::make_unique<ScriptedInput>();
         InputSystem::AddSource(*script);
-        steps->ApplyTo(*script);
+        static ScriptPointerFeed pointer;
+        steps->ApplyTo(*script, &pointer);
     }
 
     auto battleArgs = std::make_shared<App::SceneManagement::BattleArgs>();

@@ -17,6 +17,7 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/app/HeadlessApplication.h"
+#include "engine/app/ScriptPointerFeed.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
@@ -61,7 +62,7 @@ public:
         if (line.scriptFile.empty()) return;
         m_script = std::make_unique<Engine::ScriptedInput>();
         Engine::InputSystem::AddSource(*m_script);
-        Engine::InputScript::LoadFile(line.scriptFile).ApplyTo(*m_script);
+        Engine::InputScript::LoadFile(line.scriptFile).ApplyTo(*m_script, &m_pointer);
     }
     ~ScriptFeed() {
         if (m_script) Engine::InputSystem::RemoveSource(*m_script);
@@ -71,6 +72,7 @@ public:
 
 private:
     std::unique_ptr<Engine::ScriptedInput> m_script;
+    Engine::ScriptPointerFeed m_pointer;
 };
 
 // Runs the frames the switches ask for, headless or in a window titled `title`, with their screenshots.
