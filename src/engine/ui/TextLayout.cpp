@@ -412,7 +412,7 @@ bool EndsClause(char32_t cp) {
 // becomes "このターン、" / "攻撃力+3。"), when that fits and leaves the line before more than two. A last
 // line that begins a clause stays, and so does a Chinese one of two ideographs, most likely a word of its
 // own, unless a clause end is near ("将无法" / "返回。" becomes "将无法返回。"): the ideograph before it
-// would most likely leave its own word.
+// would most likely leave its own word. A space further back is as far as the text goes back.
 std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan before, std::size_t start,
                                   std::size_t end, float maxWidth, bool chinese) {
     constexpr int kShortLine = 2;
@@ -431,9 +431,12 @@ std::size_t PullBackShortLastLine(const std::vector<Glyph>& glyphs, LineSpan bef
     };
     std::size_t nearest = start;
     for (std::size_t k = start - 1; k > before.begin; --k) {
-        if (!IsCjkBreak(glyphs, k) || glyphs[k].lone) continue;
+        // A space is the break a reader expects: the line goes down from there, never from further back
+        // ("第1章 霧の" / "窪地 …" split the name the space set apart).
+        const bool afterSpace = IsSpace(glyphs[k - 1].cp);
+        if (!afterSpace && (!IsCjkBreak(glyphs, k) || glyphs[k].lone)) continue;
         if (nearest == start) nearest = k;
-        if (k + kClauseReach < start) break;
+        if (afterSpace || k + kClauseReach < start) break;
         if (EndsClause(glyphs[k - 1].cp) && takes(k)) return k;
     }
     return !number && !word && nearest != start && takes(nearest) ? nearest : start;

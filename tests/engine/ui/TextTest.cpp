@@ -249,7 +249,7 @@ TEST_F(TextTest, JapaneseParticlesGoDownWithTheWordBeforeThem) {
 TEST_F(TextTest, ListedWordsKeepToOneLine) {
     const auto words = std::make_shared<const Ui::UnbrokenWords>(
         std::vector<std::string>{"反击架势", "挑衅者", "余烬石", "灯芯戒指", "攻击力提升", "攻击力下降无效",
-                                 "攻撃力ダウン", "Lantern Strike"});
+                                 "攻撃力ダウン", "うつろの王", "Lantern Strike"});
     Ui::SetUnbrokenWordsSource([words] { return words; });
     const WrapCase cases[] = {
         {"获得3点反射与4点反击架势。", 10, {{0, 9, 9}, {9, 5, 5}}},  // …4点 / 反击架势。
@@ -262,6 +262,9 @@ TEST_F(TextTest, ListedWordsKeepToOneLine) {
         // Wider than the next line with its full stop: it breaks where it stands.
         {"获得1点攻击力下降无效。", 7, {{0, 7, 7}, {7, 5, 5}}},  // 获得1点攻击力 / 下降无效。
         {"Use Lantern Strike now.", 14, {{0, 12, 11}, {12, 11, 11}}},  // a space still breaks it
+        // A short last line behind a listed word takes the text back to the space before it, not past
+        // it into the area name the space sets apart (第1章 霧の / 窪地 6歩目で…).
+        {"第1章 霧の窪地 6歩目でうつろの王に敗北", 20, {{0, 9, 8}, {9, 12, 12}}},
     };
     for (const WrapCase& c : cases) ExpectLines(c, true);
     Ui::SetUnbrokenWordsSource(nullptr);
