@@ -191,9 +191,11 @@ void BannerTexts(CommentaryBannerBase& banner, SceneNode& root, float top) {
 }
 }  // namespace
 
+// The banners are opaque: they open over the field's figures and a card's picture, which showed
+// through behind their text.
 CommentaryBanner& BuildCommentaryBanner(SceneNode& root) {
     Place(root, {0, 0}, {420, 180});
-    root.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.12f, 0.9f});
+    root.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.12f, 1.0f});
     root.AddComponent<Ui::LayoutElement>().SetPreferredSize({420, 180});
     SceneNode& title = Place(SceneNode::CreateUi("Title", &root), {0, 60}, {420, 50});
     auto& icon = Place(SceneNode::CreateUi("Icon", &title), {-180, 0}, {40, 40}).AddComponent<Ui::Image>();
@@ -205,7 +207,7 @@ CommentaryBanner& BuildCommentaryBanner(SceneNode& root) {
 
 UnitAbilityBanner& BuildUnitAbilityBanner(SceneNode& root) {
     Place(root, {0, 0}, {420, 220});
-    root.AddComponent<Ui::Image>().SetColor(Color{0.10f, 0.06f, 0.14f, 0.9f});
+    root.AddComponent<Ui::Image>().SetColor(Color{0.10f, 0.06f, 0.14f, 1.0f});
     root.AddComponent<Ui::LayoutElement>().SetPreferredSize({420, 220});
     std::vector<UnitIcon*> icons;
     for (int i = 0; i < k_unitIconCount; ++i) {
