@@ -1,13 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/ScriptPointerFeed.h"
+#include "engine/app/CornerButton.h"
 #include "engine/input/InputSystem.h"
-#include "engine/scene/RectTransform.h"
-#include "engine/scene/SceneNode.h"
 #include "engine/testkit/TestApp.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
 
 namespace Zelt::Engine::Test {
 namespace {
@@ -27,21 +23,7 @@ TEST(ScriptPointerFeedTest, AScriptedClickPressesTheButtonUnderThePointer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
         TestApp app;
-        SceneNode& canvas = SceneNode::CreateUi("Canvas");
-        canvas.GetRectTransform()->SetAnchorMin({0, 0});
-        canvas.GetRectTransform()->SetAnchorMax({1, 1});
-        canvas.GetRectTransform()->SetSizeDelta({0, 0});
-        canvas.AddComponent<Ui::Canvas>();
-        SceneNode& node = SceneNode::CreateUi("Button", &canvas);
-        auto& rect = *node.GetRectTransform();
-        rect.SetAnchorMin({1, 1});
-        rect.SetAnchorMax({1, 1});
-        rect.SetPivot({1, 1});
-        rect.SetAnchoredPosition({0, 0});
-        rect.SetSizeDelta({200, 100});
-        node.AddComponent<Ui::Image>().SetColor(Color(0, 1, 0, 1));
-        int clicks = 0;
-        auto connection = node.AddComponent<Ui::Button>().OnClick().Connect([&] { ++clicks; });
+        CornerButton button({1, 1});
 
         ScriptedInput input;
         InputSystem::AddSource(input);
@@ -49,7 +31,7 @@ TEST(ScriptPointerFeedTest, AScriptedClickPressesTheButtonUnderThePointer) {
         InputScript::Parse(c.script).ApplyTo(input, &pointer);
         app.StepFrames(8);
         InputSystem::RemoveSource(input);
-        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(button.clicks, c.clicks);
     }
 }
 

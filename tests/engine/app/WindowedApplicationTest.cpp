@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/app/Application.h"
+#include "engine/app/CornerButton.h"
 #include "engine/app/WindowedApplication.h"
 #include "engine/render/Screen.h"
 #include "engine/runtime/Time.h"
@@ -43,22 +44,8 @@ TEST_F(WindowedApplicationTest, MouseClicksInTheScaledWindowReachTheCanvasAndScr
     EXPECT_EQ(Screen::Width(), 960);
     EXPECT_EQ(Screen::Height(), 540);
 
-    SceneNode& canvas = SceneNode::CreateUi("Canvas");
-    canvas.GetRectTransform()->SetAnchorMin({0, 0});
-    canvas.GetRectTransform()->SetAnchorMax({1, 1});
-    canvas.GetRectTransform()->SetSizeDelta({0, 0});
-    canvas.AddComponent<Ui::Canvas>();
     // In layout pixels the button spans x 1720..1920, y 0..100 (the bottom-right corner).
-    SceneNode& node = SceneNode::CreateUi("Button", &canvas);
-    auto& rect = *node.GetRectTransform();
-    rect.SetAnchorMin({1, 0});
-    rect.SetAnchorMax({1, 0});
-    rect.SetPivot({1, 0});
-    rect.SetAnchoredPosition({0, 0});
-    rect.SetSizeDelta({200, 100});
-    node.AddComponent<Ui::Image>().SetColor(Color(0, 1, 0, 1));
-    int clicks = 0;
-    auto connection = node.AddComponent<Ui::Button>().OnClick().Connect([&] { ++clicks; });
+    CornerButton button({1, 0});
 
     // The window is half the layout size: window pixel (930, 520) is layout (1860, 1040 from the top).
     const Uint32 windowId = app.WindowId();
@@ -73,7 +60,7 @@ TEST_F(WindowedApplicationTest, MouseClicksInTheScaledWindowReachTheCanvasAndScr
         SDL_PushEvent(&e);
         EXPECT_EQ(app.Run(1), 1);
     }
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(button.clicks, 1);
 
     const auto path = UniqueTempPath("zelt_windowed_shot", ".png");
     std::filesystem::remove(path);
