@@ -31,8 +31,8 @@ bool FitsStyle(RunContext& run, const MstString& styleID) {
     return styleID.View().empty() || styleID.View() == run.map.StyleID();
 }
 
-// The lock and deck records take std::string: one buffer kept for the checks instead of a new string
-// for every row the lottery looks at.
+// The deck record takes std::string: one buffer kept for the checks instead of a new string for every
+// row the lottery looks at.
 const std::string& Scratch(std::string_view id) {
     thread_local std::string buffer;
     buffer.assign(id);
@@ -47,19 +47,23 @@ struct LotteryScratch {
 
 }  // namespace
 
+// A lottery asks about every row it looks at: the tables are read without taking a reference, the
+// rows found by reference.
 bool RewardChecker::CheckUsableCard(RunContext& run, std::string_view cardID) {
-    auto table = MstMemoryManager::Card();
-    auto card = table ? table->FindByID(MstString::Borrow(cardID)) : nullptr;
+    const auto* table = MstMemoryManager::Peek<Mst::Tables::CardTable>();
+    if (!table) return false;
+    const auto& card = table->FindByID(MstString::Borrow(cardID));
     if (!card) return false;
-    if (run.lock && run.lock->IsCardLockStatus(Scratch(cardID))) return false;
+    if (run.lock && run.lock->IsCardLockStatus(cardID)) return false;
     return FitsStyle(run, card->StyleID());
 }
 
 bool RewardChecker::CheckUsableCharm(RunContext& run, std::string_view charmID) {
-    auto table = MstMemoryManager::Charm();
-    auto charm = table ? table->FindByID(MstString::Borrow(charmID)) : nullptr;
+    const auto* table = MstMemoryManager::Peek<Mst::Tables::CharmTable>();
+    if (!table) return false;
+    const auto& charm = table->FindByID(MstString::Borrow(charmID));
     if (!charm) return false;
-    if (run.lock && run.lock->IsCharmLockStatus(Scratch(charmID))) return false;
+    if (run.lock && run.lock->IsCharmLockStatus(charmID)) return false;
     for (const auto& held : run.map.CharmList())
         if (held && held->Equipped() && held->CharmID() == charmID) return false;
     return FitsStyle(run, charm->StyleID());
