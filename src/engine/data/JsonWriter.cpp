@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <system_error>
 #include <type_traits>
 
@@ -53,68 +54,6 @@ std::size_t PlainPrefix(std::string_view text, std::size_t from = 0) {
     return from;
 }
 
-// Appends before, then text in quotes, then after; text must need no escape. One growth of out.
-void AppendPlainQuoted(std::string& out, std::string_view before, std::string_view text, std::string_view after) {
-    const std::size_t at = out.size();
-    out.resize(at + before.size() + text.size() + after.size() + 2);
-    char* p = out.data() + at;
-    p = std::copy(before.begin(), before.end(), p);
-    *p++ = '"';
-    p = std::copy(text.begin(), text.end(), p);
-    *p++ = '"';
-    std::copy(after.begin(), after.end(), p);
-}
-
-void AppendQuoted(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    if (PlainPrefix(text) == text.size()) {
-        AppendPlainQuoted(out, {}, text, {});
-        return;
-    }
-    out += '"';
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // The characters that need no escape, appended as one run.
-        const std::size_t plain = PlainPrefix(text, i);
-        if (plain != i) {
-            out.append(text.data() + i, plain - i);
-            i = plain;
-            if (i == text.size()) break;
-        }
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
-            ++i;
-            continue;
-        }
-        std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(text.substr(i, length));
-            i += length;
-        }
-    }
-    out += '"';
-}
-
 // JSON readers hold numbers as double, so a float's text must survive text -> double -> float.
 bool SurvivesDouble(const char* begin, const char* end, float value) {
     double parsed = 0;
@@ -122,15 +61,87 @@ bool SurvivesDouble(const char* begin, const char* end, float value) {
     return result.ec == std::errc() && static_cast<float>(parsed) == value;
 }
 
+}  // namespace
+
+// Room for a record's text and nesting from the start: a text grown from empty moves several times.
+// A save record's text is a few kilobytes (a deck's or a play record's up to several): reserved once
+// rather than grown by doubling from a small buffer.
+Writer::Writer() { m_text.reserve(8192); }
+
+void Writer::Grow(std::size_t n) {
+    // Doubling within the room reserved at the start fills only what the text reaches.
+    m_text.resize(std::max({m_size + n, m_text.size() * 2, std::size_t{256}}));
+}
+
+void Writer::PutPlainQuoted(std::string_view before, std::string_view text, std::string_view after) {
+    char* p = Extend(before.size() + text.size() + after.size() + 2);
+    for (char c : before) *p++ = c;
+    *p++ = '"';
+    if (!text.empty()) std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    for (char c : after) *p++ = c;
+}
+
+void Writer::PutQuoted(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (PlainPrefix(text) == text.size()) {
+        PutPlainQuoted({}, text, {});
+        return;
+    }
+    Put('"');
+    std::size_t i = 0;
+    while (i < text.size()) {
+        // The characters that need no escape, appended as one run.
+        const std::size_t plain = PlainPrefix(text, i);
+        if (plain != i) {
+            Put(text.substr(i, plain - i));
+            i = plain;
+            if (i == text.size()) break;
+        }
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            switch (c) {
+            case '"': Put("\\\""); break;
+            case '\\': Put("\\\\"); break;
+            case '\b': Put("\\b"); break;
+            case '\f': Put("\\f"); break;
+            case '\n': Put("\\n"); break;
+            case '\r': Put("\\r"); break;
+            case '\t': Put("\\t"); break;
+            default:
+                if (c < 0x20) {
+                    Put("\\u00");
+                    Put(kHex[c >> 4]);
+                    Put(kHex[c & 0xF]);
+                } else {
+                    Put(static_cast<char>(c));
+                }
+            }
+            ++i;
+            continue;
+        }
+        std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0) {
+            Put("\xEF\xBF\xBD");
+            ++i;
+        } else {
+            Put(text.substr(i, length));
+            i += length;
+        }
+    }
+    Put('"');
+}
+
 template <class F>
-void AppendFloating(std::string& out, F value) {
+void Writer::PutFloating(F value) {
     if (!std::isfinite(value)) {
-        out += "null";
+        Put("null");
         return;
     }
     if (value == 0 && std::signbit(value)) {
         // "-0" would read back as the integer 0 and lose the sign.
-        out += "-0.0";
+        Put("-0.0");
         return;
     }
     char buffer[64];
@@ -141,15 +152,8 @@ void AppendFloating(std::string& out, F value) {
         if (!SurvivesDouble(buffer, result.ptr, value))
             result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 9);
     }
-    out.append(buffer, result.ptr);
+    Put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
-
-}  // namespace
-
-// Room for a record's text and nesting from the start: a text grown from empty moves several times.
-// A save record's text is a few kilobytes (a deck's or a play record's up to several): reserved once
-// rather than grown by doubling from a small buffer.
-Writer::Writer() { m_text.reserve(8192); }
 
 void Writer::BeforeValue() {
     if (m_stack.empty()) {
@@ -162,7 +166,7 @@ void Writer::BeforeValue() {
         level.keyPending = false;
         return;
     }
-    if (!level.first) m_text += ',';
+    if (!level.first) Put(',');
     level.first = false;
 }
 
@@ -172,7 +176,7 @@ void Writer::AfterValue() {
 
 void Writer::BeginObject() {
     BeforeValue();
-    m_text += '{';
+    Put('{');
     m_stack.push_back({.isObject = true});
 }
 
@@ -181,13 +185,13 @@ void Writer::EndObject() {
         throw InvalidOperationError("Json::Writer: EndObject without an open object");
     if (m_stack.back().keyPending) throw InvalidOperationError("Json::Writer: EndObject after a key without value");
     m_stack.pop_back();
-    m_text += '}';
+    Put('}');
     AfterValue();
 }
 
 void Writer::BeginArray() {
     BeforeValue();
-    m_text += '[';
+    Put('[');
     m_stack.push_back({.isObject = false});
 }
 
@@ -195,7 +199,7 @@ void Writer::EndArray() {
     if (m_stack.empty() || m_stack.back().isObject)
         throw InvalidOperationError("Json::Writer: EndArray without an open array");
     m_stack.pop_back();
-    m_text += ']';
+    Put(']');
     AfterValue();
 }
 
@@ -213,46 +217,46 @@ bool Writer::BeginKey() {
 void Writer::Key(std::string_view key) {
     const bool first = BeginKey();
     if (PlainPrefix(key) == key.size()) {
-        AppendPlainQuoted(m_text, first ? "" : ",", key, ":");
+        PutPlainQuoted(first ? "" : ",", key, ":");
         return;
     }
-    if (!first) m_text += ',';
-    AppendQuoted(m_text, key);
-    m_text += ':';
+    if (!first) Put(',');
+    PutQuoted(key);
+    Put(':');
 }
 
 void Writer::PlainKey(std::string_view key) {
     const bool first = BeginKey();
-    AppendPlainQuoted(m_text, first ? "" : ",", key, ":");
+    PutPlainQuoted(first ? "" : ",", key, ":");
 }
 
 void Writer::Null() {
     BeforeValue();
-    m_text += "null";
+    Put("null");
     AfterValue();
 }
 
 void Writer::Value(bool value) {
     BeforeValue();
-    m_text += value ? "true" : "false";
+    Put(value ? "true" : "false");
     AfterValue();
 }
 
 void Writer::Value(float value) {
     BeforeValue();
-    AppendFloating(m_text, value);
+    PutFloating(value);
     AfterValue();
 }
 
 void Writer::Value(double value) {
     BeforeValue();
-    AppendFloating(m_text, value);
+    PutFloating(value);
     AfterValue();
 }
 
 void Writer::Value(std::string_view value) {
     BeforeValue();
-    AppendQuoted(m_text, value);
+    PutQuoted(value);
     AfterValue();
 }
 
@@ -260,7 +264,7 @@ void Writer::WriteSigned(std::int64_t value) {
     BeforeValue();
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_text.append(buffer, result.ptr);
+    Put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
     AfterValue();
 }
 
@@ -268,13 +272,15 @@ void Writer::WriteUnsigned(std::uint64_t value) {
     BeforeValue();
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_text.append(buffer, result.ptr);
+    Put(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
     AfterValue();
 }
 
 std::string Writer::TakeText() {
+    m_text.resize(m_size);
     std::string text = std::move(m_text);
     m_text.clear();
+    m_size = 0;
     m_stack.clear();
     m_done = false;
     return text;

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,10 @@ public:
 
     // True once one whole top-level value has been written.
     bool IsComplete() const { return m_done && m_stack.empty(); }
-    const std::string& Text() const { return m_text; }
+    const std::string& Text() const {
+        m_text.resize(m_size);
+        return m_text;
+    }
     std::string TakeText();
 
 private:
@@ -63,6 +67,25 @@ private:
     void AfterValue();
     void WriteSigned(std::int64_t value);
     void WriteUnsigned(std::uint64_t value);
+
+    // Room for n more characters at the text's end, to write in place: the string is kept longer
+    // than the text, so that a key or a value costs no call to grow it.
+    char* Extend(std::size_t n) {
+        if (m_text.size() - m_size < n) Grow(n);
+        char* at = m_text.data() + m_size;
+        m_size += n;
+        return at;
+    }
+    void Grow(std::size_t n);
+    void Put(char c) { *Extend(1) = c; }
+    void Put(std::string_view text) {
+        if (!text.empty()) std::memcpy(Extend(text.size()), text.data(), text.size());
+    }
+    // Before, then text in quotes, then after; text must need no escape.
+    void PutPlainQuoted(std::string_view before, std::string_view text, std::string_view after);
+    void PutQuoted(std::string_view text);
+    template <class F>
+    void PutFloating(F value);
 
     // The open objects and arrays: the first levels in place (a record is rarely deeper), the rest on
     // the heap, so that writing a usual record asks the heap for its text alone.
@@ -91,7 +114,9 @@ private:
         std::size_t m_size = 0;
     };
 
-    std::string m_text;
+    // The text is its first m_size characters.
+    mutable std::string m_text;
+    std::size_t m_size = 0;
     LevelStack m_stack;
     bool m_done = false;
 };

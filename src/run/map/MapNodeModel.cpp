@@ -237,13 +237,25 @@ std::shared_ptr<RestArgs> MapNodeModel::CreateRestArgument() const {
     return args;
 }
 
+namespace {
+
+// Whether a product offers what a drawn one (its row, null when none) does.
+bool Repeats(const Mst::Class::ShopProduct& product, const Mst::Class::ShopProduct* drawn) {
+    return drawn && drawn->Type() == product.Type() && drawn->MasterID() == product.MasterID();
+}
+
+}  // namespace
+
 bool MapNodeModel::CheckUsable(const Mst::Class::ShopProduct& product, const std::vector<DrawnProduct>* drawn) {
     if (drawn) {
-        for (const auto& entry : *drawn) {
-            auto other = MstMemoryManager::ShopProduct()->FindByID(MstString::Borrow(entry.ProductID()));
-            if (other && other->Type() == product.Type() && other->MasterID() == product.MasterID()) return false;
-        }
+        for (const auto& entry : *drawn)
+            if (Repeats(product, MstMemoryManager::ShopProduct()->FindByID(MstString::Borrow(entry.ProductID())).get()))
+                return false;
     }
+    return UsableKind(product);
+}
+
+bool MapNodeModel::UsableKind(const Mst::Class::ShopProduct& product) {
     using Type = Mst::Class::ShopProduct::ShopProductType;
     switch (product.Type()) {
         case Type::Card: return RewardChecker::CheckUsableCard(m_run, product.MasterID().View());
@@ -271,14 +283,20 @@ std::shared_ptr<ShopArgs> MapNodeModel::CreateShopArgument() {
 
     std::vector<DrawnProduct> entries;
     entries.reserve(slots.size());
+    // The drawn entries' rows, found once each rather than again for every later candidate.
+    const auto products = MstMemoryManager::ShopProduct();
+    std::vector<const Mst::Class::ShopProduct*> drawnRows;
+    drawnRows.reserve(slots.size());
     // One pair of buffers for every slot's lottery.
     std::vector<std::shared_ptr<const Mst::Class::ShopProduct>> candidates;
     std::vector<std::int32_t> weights;
     for (const auto& slot : slots) {
         candidates.clear();
         weights.clear();
-        for (const auto& product : MstMemoryManager::ShopProduct()->FindByProductID(slot->ProductID())) {
-            if (!CheckUsable(*product, &entries)) continue;
+        for (const auto& product : products->FindByProductID(slot->ProductID())) {
+            if (std::any_of(drawnRows.begin(), drawnRows.end(), [&](const auto* drawn) { return Repeats(*product, drawn); }))
+                continue;
+            if (!UsableKind(*product)) continue;
             candidates.push_back(product);
             weights.push_back(product->Weight());
         }
@@ -300,6 +318,7 @@ std::shared_ptr<ShopArgs> MapNodeModel::CreateShopArgument() {
             entry.SetSubCharmAbilityIDList(
                 Save::Parameter::DrawSubCharmAbilityIDs(product->MasterID().Str(), m_run.map.StyleID(), random));
         entries.push_back(std::move(entry));
+        drawnRows.push_back(products->FindByID(MstString::Borrow(entries.back().ProductID())).get());
     }
     data->SetDrawnProductDatas(std::move(entries));
 

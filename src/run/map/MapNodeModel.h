@@ -67,6 +67,8 @@ public:
     bool CheckUsable(const Mst::Class::ShopProduct& product, const std::vector<DrawnProduct>* drawn);
 
 private:
+    // The product's own check (a card or charm the run may take), without the drawn products.
+    bool UsableKind(const Mst::Class::ShopProduct& product);
     NodeScene DecisionBattle();
     std::string Background() const;
 

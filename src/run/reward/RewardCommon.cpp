@@ -31,8 +31,8 @@ bool FitsStyle(RunContext& run, const MstString& styleID) {
     return styleID.View().empty() || styleID.View() == run.map.StyleID();
 }
 
-// The lock and deck records take std::string: one buffer kept for the checks instead of a new string
-// for every row the lottery looks at.
+// The deck record takes std::string: one buffer kept for the checks instead of a new string for every
+// row the lottery looks at.
 const std::string& Scratch(std::string_view id) {
     thread_local std::string buffer;
     buffer.assign(id);
@@ -47,22 +47,41 @@ struct LotteryScratch {
 
 }  // namespace
 
-bool RewardChecker::CheckUsableCard(RunContext& run, std::string_view cardID) {
-    auto table = MstMemoryManager::Card();
-    auto card = table ? table->FindByID(MstString::Borrow(cardID)) : nullptr;
+namespace {
+
+// A lottery asks about every row it looks at: the tables are read without taking a reference, the
+// rows found by reference, and a row's own ID is the key as it is (its characters already checked).
+bool UsableCard(RunContext& run, const MstString& cardID) {
+    const auto* table = MstMemoryManager::Peek<Mst::Tables::CardTable>();
+    if (!table) return false;
+    const auto& card = table->FindByID(cardID);
     if (!card) return false;
-    if (run.lock && run.lock->IsCardLockStatus(Scratch(cardID))) return false;
+    if (run.lock && run.lock->IsCardLockStatus(cardID.View())) return false;
     return FitsStyle(run, card->StyleID());
 }
 
-bool RewardChecker::CheckUsableCharm(RunContext& run, std::string_view charmID) {
-    auto table = MstMemoryManager::Charm();
-    auto charm = table ? table->FindByID(MstString::Borrow(charmID)) : nullptr;
+bool UsableCharm(RunContext& run, const MstString& charmID) {
+    const auto* table = MstMemoryManager::Peek<Mst::Tables::CharmTable>();
+    if (!table) return false;
+    const auto& charm = table->FindByID(charmID);
     if (!charm) return false;
-    if (run.lock && run.lock->IsCharmLockStatus(Scratch(charmID))) return false;
+    if (run.lock && run.lock->IsCharmLockStatus(charmID.View())) return false;
     for (const auto& held : run.map.CharmList())
-        if (held && held->Equipped() && held->CharmID() == charmID) return false;
+        if (held && held->Equipped() && held->CharmID() == charmID.View()) return false;
     return FitsStyle(run, charm->StyleID());
+}
+
+// A row without its ID asks for the empty one, as the ID's view would.
+MstString KeyOf(const MstString& id) { return id.HasValue() ? id : MstString::Borrow({}); }
+
+}  // namespace
+
+bool RewardChecker::CheckUsableCard(RunContext& run, std::string_view cardID) {
+    return UsableCard(run, MstString::Borrow(cardID));
+}
+
+bool RewardChecker::CheckUsableCharm(RunContext& run, std::string_view charmID) {
+    return UsableCharm(run, MstString::Borrow(charmID));
 }
 
 bool RewardChecker::IsCapacitySpecialCardMax(RunContext& run) { return run.deck.IsCapacitySpecialCardMax(); }
@@ -81,8 +100,8 @@ bool RewardChecker::CheckSpecialCard(RunContext& run, std::string_view specialCa
 
 bool RewardChecker::PassesKindFilter(RunContext& run, const MstReward& row) {
     switch (row.Type()) {
-        case RewardType::Card: return CheckUsableCard(run, row.MasterID().View());
-        case RewardType::Charm: return CheckUsableCharm(run, row.MasterID().View());
+        case RewardType::Card: return UsableCard(run, KeyOf(row.MasterID()));
+        case RewardType::Charm: return UsableCharm(run, KeyOf(row.MasterID()));
         case RewardType::SpecialCard: return CheckSpecialCard(run, row.MasterID().View());
         case RewardType::SpecialCardSelect: return !IsCapacitySpecialCardMax(run);
         default: return true;

@@ -7,13 +7,13 @@ namespace Zelt::App::Save::Parameter {
 
 namespace {
 
-LockData* FindEntry(std::vector<LockData>& list, const std::string& id) {
+LockData* FindEntry(std::vector<LockData>& list, std::string_view id) {
     for (auto& entry : list)
         if (entry.ID() == id) return &entry;
     return nullptr;
 }
 
-LockData::LockStatus StatusOf(std::vector<LockData>& list, const std::string& id) {
+LockData::LockStatus StatusOf(std::vector<LockData>& list, std::string_view id) {
     LockData* entry = FindEntry(list, id);
     return entry ? entry->CurrentStatus() : LockData::LockStatus::Unlock;
 }
@@ -40,10 +40,10 @@ void LockParameter::InitializeIfNeeded() {
         m_magicianStyleLockData = LockData(LockData::LockStatus::Lock, "MagicianStyle");
 }
 
-bool LockParameter::IsCardLockStatus(const std::string& cardID) {
+bool LockParameter::IsCardLockStatus(std::string_view cardID) {
     return GetCardLockStatus(cardID) == LockData::LockStatus::Lock;
 }
-LockData::LockStatus LockParameter::GetCardLockStatus(const std::string& cardID) {
+LockData::LockStatus LockParameter::GetCardLockStatus(std::string_view cardID) {
     InitializeIfNeeded();
     return StatusOf(m_cardLockDataList, cardID);
 }
@@ -51,10 +51,10 @@ void LockParameter::UnlockCard(const std::string& cardID) {
     InitializeIfNeeded();
     if (LockData* entry = FindEntry(m_cardLockDataList, cardID)) entry->Unlock();
 }
-bool LockParameter::IsCharmLockStatus(const std::string& charmID) {
+bool LockParameter::IsCharmLockStatus(std::string_view charmID) {
     return GetCharmLockStatus(charmID) == LockData::LockStatus::Lock;
 }
-LockData::LockStatus LockParameter::GetCharmLockStatus(const std::string& charmID) {
+LockData::LockStatus LockParameter::GetCharmLockStatus(std::string_view charmID) {
     InitializeIfNeeded();
     return StatusOf(m_charmLockDataList, charmID);
 }

@@ -2,6 +2,7 @@
 // Which cards, charms, home buttons and the second style are still locked.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/data/JsonRecord.h"
@@ -30,11 +31,12 @@ class LockParameter : public User::ISaveData {
 public:
     static constexpr const char* k_saveKey = "LockParameter";
 
-    bool IsCardLockStatus(const std::string& cardID);
-    LockData::LockStatus GetCardLockStatus(const std::string& cardID);
+    // The queries take views: a reward lottery asks about every row it looks at.
+    bool IsCardLockStatus(std::string_view cardID);
+    LockData::LockStatus GetCardLockStatus(std::string_view cardID);
     void UnlockCard(const std::string& cardID);
-    bool IsCharmLockStatus(const std::string& charmID);
-    LockData::LockStatus GetCharmLockStatus(const std::string& charmID);
+    bool IsCharmLockStatus(std::string_view charmID);
+    LockData::LockStatus GetCharmLockStatus(std::string_view charmID);
     void UnlockCharm(const std::string& charmID);
     bool IsHomeButtonLockStatus();
     void UnlockHomeButton();

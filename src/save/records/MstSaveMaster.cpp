@@ -369,16 +369,17 @@ public:
         cards.last = &*it;
         return &it->second;
     }
-    // Read once per loaded table: lock checks ask again for as long as nothing can be locked.
+    // Read once per loaded table: lock checks ask again for as long as nothing can be locked, so the
+    // table is looked at without taking a reference.
     const std::vector<std::string>& LockableCardIDs() const override {
-        auto table = TableOf(&MstMemoryManager::Card);
-        auto& ids = m_lockableCards.For(table);
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::CardTable>();
+        auto& ids = m_lockableCards.For(table, &MstMemoryManager::Card);
         if (!ids) ids = table ? LockableIDs(*table) : std::vector<std::string>();
         return *ids;
     }
     const std::vector<std::string>& LockableCharmIDs() const override {
-        auto table = TableOf(&MstMemoryManager::Charm);
-        auto& ids = m_lockableCharms.For(table);
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::CharmTable>();
+        auto& ids = m_lockableCharms.For(table, &MstMemoryManager::Charm);
         if (!ids) ids = table ? LockableIDs(*table) : std::vector<std::string>();
         return *ids;
     }

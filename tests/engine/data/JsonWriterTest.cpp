@@ -228,6 +228,31 @@ TEST(JsonWriterTest, TakeTextStartsAFreshText) {
     EXPECT_EQ(writer.Text(), "2");
 }
 
+// The writer keeps room ahead of its text: a text read half-way goes on where it stopped, and one
+// far longer than the room reserved at the start keeps every character.
+TEST(JsonWriterTest, TextReadHalfWayGoesOnPastTheReservedRoom) {
+    Json::Writer writer;
+    std::string expected = "[";
+    writer.BeginArray();
+    const std::string piece(97, 'x');
+    for (int i = 0; i < 300; ++i) {
+        writer.Value(piece + std::to_string(i));
+        expected += (i ? ",\"" : "\"") + piece + std::to_string(i) + "\"";
+        if (i == 0 || i == 150) {
+            EXPECT_EQ(writer.Text(), expected);
+        }
+    }
+    writer.BeginObject();
+    writer.Key("k\n");
+    writer.Value(0.5f);
+    writer.EndObject();
+    writer.EndArray();
+    expected += ",{\"k\\n\":0.5}]";
+    EXPECT_GT(expected.size(), 16384u);
+    EXPECT_EQ(writer.Text(), expected);
+    EXPECT_EQ(writer.TakeText(), expected);
+}
+
 TEST(JsonParseTest, BadTextGivesNulloptWithADescription) {
     for (const char* text : {"", "{", "[1,]", "{'a':1}", "tru", "1 2", "\"\xff\"", "1e99999"}) {
         EXPECT_FALSE(Json::Parse(text).has_value()) << text;
