@@ -11,8 +11,11 @@ namespace {
 using Mst::MstMemoryManager;
 using Mst::MstString;
 
-CharmAbilityPtr FindAbility(const Mst::Tables::CharmAbilityTable* table, const std::string& id) {
-    return table ? table->FindByID(MstString::Borrow(id)) : nullptr;
+// By reference: most candidates are of another type or timing, and a copy would count a reference
+// for each.
+const CharmAbilityPtr& FindAbility(const Mst::Tables::CharmAbilityTable* table, const std::string& id) {
+    static const CharmAbilityPtr none;
+    return table ? table->FindByID(MstString::Borrow(id)) : none;
 }
 
 }  // namespace
@@ -31,13 +34,13 @@ CharmAbilityPairs CharmAbilityProcessData::Find(bool main, bool sub, Run given) 
     const auto* abilities = MstMemoryManager::Peek<Mst::Tables::CharmAbilityTable>();
     const auto* charms = MstMemoryManager::Peek<Mst::Tables::CharmTable>();
     auto keep = [&](const CharmPtr& charm, const std::string& id) {
-        auto ability = FindAbility(abilities, id);
+        const auto& ability = FindAbility(abilities, id);
         if (ability && ability->Type() == m_type && ability->Timing() == m_timing) pairs.push_back({charm, ability});
     };
     for (const auto& charm : run->CharmList()) {
         if (!charm || !charm->Equipped()) continue;
         if (main) {
-            auto mstCharm = charms ? charms->FindByID(MstString::Borrow(charm->CharmID())) : nullptr;
+            const Mst::Class::Charm* mstCharm = charms ? charms->FindByID(MstString::Borrow(charm->CharmID())).get() : nullptr;
             if (!mstCharm) {
                 Engine::Log::Error("チャームが見つかりません: " + charm->CharmID());
             } else {
