@@ -250,7 +250,8 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& se
             case RunDecision::Rest: player.PlayRest(run); break;
             case RunDecision::Shop: player.PlayShop(run); break;
             case RunDecision::Battle: player.PlayBattle(run, setup.maxBattleFrames); break;
-            case RunDecision::Ended: break;
+            case RunDecision::Ended:
+            case RunDecision::NextScene: break;
         }
     }
     if (setup.atEnd) run.WithWorld(setup.atEnd);

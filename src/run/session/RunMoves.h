@@ -17,6 +17,9 @@ enum class RunDecision {
     Shop,          // a shop: a product, the removal, or leave
     Battle,        // a battle runs: its own decisions answer it, and once it is decided it is left
     Ended,         // the run is over (RunSession::Outcome says how)
+    // The game's session only: the step is done and the run goes on in the scene the session names,
+    // once a scene has entered it (a headless session steps into it itself).
+    NextScene,
 };
 
 const char* RunDecisionName(RunDecision decision);

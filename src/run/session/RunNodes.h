@@ -149,6 +149,8 @@ public:
     RunSubmit Leave();
 
     bool Ended() const { return m_ended; }
+    // The run the shop sells to (a removal's answer takes the card from its deck).
+    RunContext& Run() { return m_run; }
     // Each shown product not sold yet that the money pays, the removal likewise (of each deck card).
     void LegalMoves(std::vector<RunMove>& moves) const;
 

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -64,6 +65,7 @@ const char* RunDecisionName(RunDecision decision) {
         case RunDecision::Shop: return "Shop";
         case RunDecision::Battle: return "Battle";
         case RunDecision::Ended: return "Ended";
+        case RunDecision::NextScene: return "NextScene";
     }
     return "?";
 }
@@ -123,40 +125,48 @@ struct RunSession::World {
     }
 };
 
-// The world bound; what was bound before comes back at the end, the clocks swapped back.
+// The world bound; what was bound before comes back at the end, the clocks swapped back. The game's
+// session has no world of its own: what is bound stays.
 class RunSession::Bound {
 public:
-    explicit Bound(World& world)
-        : m_world(world),
-          m_scheduler(Engine::FrameScheduler::Bind(&world.scheduler)),
-          m_random(Engine::Random::Bind(&world.random)),
-          m_store(world.store),
-          m_user(*world.user),
-          m_commissions(*world.commissions),
-          m_achievements(*world.achievements) {
-        Engine::Time::Exchange(world.clock);
+    explicit Bound(World* world) {
+        if (world) m_bound.emplace(*world);
     }
-    ~Bound() {
-        Engine::Time::Exchange(m_world.clock);
-        Engine::Random::Bind(m_random);
-        Engine::FrameScheduler::Bind(m_scheduler);
-    }
-    Bound(const Bound&) = delete;
-    Bound& operator=(const Bound&) = delete;
 
 private:
-    World& m_world;
-    Engine::FrameScheduler* m_scheduler;
-    Engine::RandomWorld* m_random;
-    Binding<Engine::PreferenceStore> m_store;
-    Binding<Save::UserData> m_user;
-    Binding<Commission::CommissionManager> m_commissions;
-    Binding<Achievement::AchievementManager> m_achievements;
+    struct Bindings {
+        explicit Bindings(World& world)
+            : world(world),
+              scheduler(Engine::FrameScheduler::Bind(&world.scheduler)),
+              random(Engine::Random::Bind(&world.random)),
+              store(world.store),
+              user(*world.user),
+              commissions(*world.commissions),
+              achievements(*world.achievements) {
+            Engine::Time::Exchange(world.clock);
+        }
+        ~Bindings() {
+            Engine::Time::Exchange(world.clock);
+            Engine::Random::Bind(random);
+            Engine::FrameScheduler::Bind(scheduler);
+        }
+        Bindings(const Bindings&) = delete;
+        Bindings& operator=(const Bindings&) = delete;
+
+        World& world;
+        Engine::FrameScheduler* scheduler;
+        Engine::RandomWorld* random;
+        Binding<Engine::PreferenceStore> store;
+        Binding<Save::UserData> user;
+        Binding<Commission::CommissionManager> commissions;
+        Binding<Achievement::AchievementManager> achievements;
+    };
+    std::optional<Bindings> m_bound;
 };
 
 RunSession::World::~World() {
     if (!user) return;
-    Bound bound(*this);
+    Bound bound(this);
     Teardown();
 }
 
@@ -169,8 +179,8 @@ struct RunSession::NodeRun {
 };
 
 RunSession::RunSession(RunSessionSetup setup)
-    : m_world(std::make_unique<World>(setup.fastForward)), m_frames(m_world->frames), m_setup(std::move(setup)) {
-    Bound bound(*m_world);
+    : m_world(std::make_unique<World>(setup.fastForward)), m_frames(&m_world->frames), m_setup(std::move(setup)) {
+    Bound bound(m_world.get());
     try {
         if (!m_setup.events) throw RunFault("the run has no event player");
         // A new player's save and hubs, the run seed fixed.
@@ -237,7 +247,7 @@ bool RunSession::LeftNode(const std::string& scene, bool nodeOver) {
 }
 
 RunSession::~RunSession() {
-    Bound bound(*m_world);
+    Bound bound(m_world.get());
     if (m_battle) {
         m_battle->subscriptions.Dispose();
         if (m_battle->session) m_battle->session->Close();
@@ -250,19 +260,43 @@ RunSession::~RunSession() {
     m_shop.reset();
     m_node.reset();
     m_afterWin = {};
-    m_world->Teardown();
+    if (m_world) m_world->Teardown();
 }
 
-P::MapParameter& RunSession::Map() const { return *m_world->user->Map().Data(); }
-P::DeckParameter& RunSession::Deck() const { return *m_world->user->Deck().Data(); }
+RunSession::RunSession(ForScenes) : m_forScenes(true) {}
+
+namespace {
+
+RunSession*& BoundGameSession() {
+    static RunSession* bound = nullptr;
+    return bound;
+}
+
+}  // namespace
+
+RunSession& RunSession::Game() {
+    if (RunSession* bound = BoundGameSession()) return *bound;
+    static RunSession own{ForScenes{}};
+    return own;
+}
+
+RunSession* RunSession::Bind(RunSession* session) { return std::exchange(BoundGameSession(), session); }
+
+P::MapParameter& RunSession::Map() const {
+    return m_world ? *m_world->user->Map().Data() : *Save::UserData::Instance().Map().Data();
+}
+P::DeckParameter& RunSession::Deck() const {
+    return m_world ? *m_world->user->Deck().Data() : *Save::UserData::Instance().Deck().Data();
+}
 
 bool RunSession::StepUntil(const std::function<bool()>& pred, int maxFrames) {
-    Bound bound(*m_world);
-    return m_frames.StepUntil(pred, maxFrames);
+    Bound bound(m_world.get());
+    if (!m_frames) return pred();
+    return m_frames->StepUntil(pred, maxFrames);
 }
 
 void RunSession::WithWorld(const std::function<void()>& fn) {
-    Bound bound(*m_world);
+    Bound bound(m_world.get());
     fn();
 }
 
@@ -272,6 +306,11 @@ const std::vector<MapNodeModel::NodeKind>& RunSession::NextNodes() const {
 }
 
 void RunSession::Advance() {
+    // The game's scenes step into the next scene themselves.
+    if (m_forScenes) {
+        if (!m_ended) m_pending = RunDecision::NextScene;
+        return;
+    }
     while (!m_ended && Step()) {
     }
 }
@@ -287,7 +326,7 @@ bool RunSession::Step() {
     if (name == SceneName::k_Event) {
         auto event = std::dynamic_pointer_cast<SceneManagement::EventArgs>(m_scene.args);
         if (!event) throw RunFault("an event scene without its arguments");
-        m_scene = m_setup.events->Play(*event, m_frames);
+        m_scene = m_setup.events->Play(*event, *m_frames);
         if (event->Type() == SceneManagement::EventArgs::EventType::Event) ++m_outcome.floors;
         // An event node is its event: where the event goes (a battle it set, say) is the run's next step.
         if (m_setup.atNode && m_setup.atNode->kind == MapNodeModel::NodeKind::Event) LeftNode(m_scene.sceneName, true);
@@ -327,39 +366,136 @@ bool RunSession::Step() {
         return false;
     }
     if (name == SceneName::k_Treasure) {
-        m_node = std::make_unique<NodeRun>(RewardNode::DrawnSeed());
-        m_reward = std::make_unique<RewardNode>(m_node->run, m_scene.args, RewardNode::Kind::Treasure);
-        m_afterRewards = AfterRewards::NextFloor;
-        m_pending = RunDecision::OpenTreasure;
+        OpenTreasure(m_scene.args);
         return false;
     }
     if (name == SceneName::k_Rest) {
-        m_node = std::make_unique<NodeRun>(k_fixedNodeSeed);
-        m_rest = std::make_unique<RestNode>(m_node->run, std::dynamic_pointer_cast<SceneManagement::RestArgs>(m_scene.args));
-        m_pending = RunDecision::Rest;
+        OpenRest(std::dynamic_pointer_cast<SceneManagement::RestArgs>(m_scene.args));
         return false;
     }
-    if (name == SceneName::k_Shop) {
-        auto args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(m_scene.args);
-        auto row = ShopNode::ShopOf(args.get());
-        // A shop that cannot open sends the run on to the map, as the scene does.
-        if (!row) {
-            NodeDone(true);
-            return true;
-        }
-        m_node = std::make_unique<NodeRun>(k_fixedNodeSeed);
-        m_shop = std::make_unique<ShopNode>(m_node->run, *row, *args->DrawnShopData());
-        m_pending = RunDecision::Shop;
-        return false;
-    }
+    if (name == SceneName::k_Shop) return !OpenShop(std::dynamic_pointer_cast<SceneManagement::ShopArgs>(m_scene.args), nullptr);
     throw RunFault("the run reached the scene '" + name + "', which the run session does not play");
 }
 
-void RunSession::StepMap() {
+void RunSession::OpenMap() {
+    DropNodes();
     auto& user = Save::UserData::Instance();
-    auto& map = *user.Map().Data();
-    m_map = std::make_unique<MapVisit>(map, *user.Deck().Data(), user.Lock().Data().get(),
+    m_map = std::make_unique<MapVisit>(*user.Map().Data(), *user.Deck().Data(), user.Lock().Data().get(),
                                        user.Story().Data().get(), true);
+    m_pending = RunDecision::ChooseNode;
+}
+
+void RunSession::OpenTreasure(SceneManagement::SceneArgumentPtr args) {
+    DropNodes();
+    m_node = std::make_unique<NodeRun>(RewardNode::DrawnSeed());
+    m_reward = std::make_unique<RewardNode>(m_node->run, std::move(args), RewardNode::Kind::Treasure);
+    m_afterRewards = AfterRewards::NextFloor;
+    m_pending = RunDecision::OpenTreasure;
+}
+
+void RunSession::OpenRest(std::shared_ptr<SceneManagement::RestArgs> args) {
+    DropNodes();
+    m_node = std::make_unique<NodeRun>(k_fixedNodeSeed);
+    // The game keeps a confirmed choice as the scene's resume point; a headless run never resumes.
+    RestModel::StatusSaver saver;
+    if (m_forScenes) saver = RestModel::SaveToStore;
+    m_rest = std::make_unique<RestNode>(m_node->run, std::move(args), std::move(saver));
+    m_pending = RunDecision::Rest;
+}
+
+bool RunSession::OpenShop(const std::shared_ptr<SceneManagement::ShopArgs>& args, Shop::IShopHost* answers) {
+    DropNodes();
+    auto row = ShopNode::ShopOf(args.get());
+    // A shop that cannot open sends the run on to the map.
+    if (!row) {
+        NodeDone(true);
+        return false;
+    }
+    m_node = std::make_unique<NodeRun>(k_fixedNodeSeed);
+    if (answers) {
+        m_shop = std::make_unique<ShopNode>(m_node->run, *answers);
+        m_shop->Setup(*row, *args->DrawnShopData());
+    } else {
+        m_shop = std::make_unique<ShopNode>(m_node->run, *row, *args->DrawnShopData());
+    }
+    m_pending = RunDecision::Shop;
+    return true;
+}
+
+void RunSession::DropNodes() {
+    m_map.reset();
+    m_reward.reset();
+    m_rest.reset();
+    m_shop.reset();
+    m_node.reset();
+    m_lastPurchase.reset();
+}
+
+namespace {
+
+bool RunRecordsLoaded() {
+    auto& user = Save::UserData::Instance();
+    return user.Map().Data() && user.Deck().Data();
+}
+
+}  // namespace
+
+MapVisit& RunSession::EnterMap() {
+    m_scene = {SceneName::k_Map, nullptr};
+    OpenMap();
+    return *m_map;
+}
+
+RestNode* RunSession::EnterRest(std::shared_ptr<SceneManagement::RestArgs> args) {
+    if (!RunRecordsLoaded()) return nullptr;
+    m_scene = {SceneName::k_Rest, args};
+    OpenRest(std::move(args));
+    return m_rest.get();
+}
+
+RewardNode* RunSession::EnterTreasure(SceneManagement::SceneArgumentPtr args) {
+    if (!RunRecordsLoaded()) return nullptr;
+    m_scene = {SceneName::k_Treasure, args};
+    OpenTreasure(std::move(args));
+    return m_reward.get();
+}
+
+ShopNode* RunSession::EnterShop(std::shared_ptr<SceneManagement::ShopArgs> args, Shop::IShopHost& answers) {
+    m_scene = {SceneName::k_Shop, args};
+    if (!RunRecordsLoaded()) {
+        NodeDone(true);
+        m_pending = RunDecision::NextScene;
+        return nullptr;
+    }
+    if (!OpenShop(args, &answers)) {
+        m_pending = RunDecision::NextScene;
+        return nullptr;
+    }
+    return m_shop.get();
+}
+
+RewardNode& RunSession::EnterRewards(const Save::Parameter::DrawnRewardPackData* pack) {
+    DropNodes();
+    OpenRewards(pack, AfterRewards::AfterWin);
+    return *m_reward;
+}
+
+const NodeScene& RunSession::EndNode() {
+    if (m_pending == RunDecision::NextScene) return m_scene;
+    NodeDone(true);
+    m_pending = RunDecision::NextScene;
+    return m_scene;
+}
+
+void RunSession::CloseNode(const void* node) {
+    if (!node || (node != m_map.get() && node != m_reward.get() && node != m_rest.get() && node != m_shop.get())) return;
+    DropNodes();
+    if (m_pending != RunDecision::NextScene) m_pending = RunDecision::Ended;
+}
+
+void RunSession::StepMap() {
+    OpenMap();
+    auto& map = *Save::UserData::Instance().Map().Data();
     if (m_map->Fault() != MapVisit::Problem::None) throw RunFault(m_map->Why());
     if (m_map->Retires()) {
         m_map->Retire();
@@ -370,7 +506,6 @@ void RunSession::StepMap() {
     if (m_map->Next().empty())
         throw RunFault("the level " + std::to_string(m_map->Entry().nodeIndex) + " of " +
                        map.CurrentMissionID() + " leads nowhere");
-    m_pending = RunDecision::ChooseNode;
 }
 
 void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>& args) {
@@ -405,7 +540,7 @@ void RunSession::CloseBattle() {
     m_battle->subscriptions.Dispose();
     m_battle->session->Close();
     // What the closed battle left for the next frame runs before the run goes on.
-    m_frames.StepFrames(1);
+    if (m_frames) m_frames->StepFrames(1);
     m_battleSession->Clear();
     m_battle.reset();
 }
@@ -453,11 +588,8 @@ void RunSession::RewardsDone() {
 }
 
 void RunSession::NodeDone(bool countFloor) {
-    m_reward.reset();
-    m_rest.reset();
-    m_shop.reset();
-    m_node.reset();
-    m_lastPurchase.reset();
+    // The game's leaving scene still shows its node; it goes when the scene closes it.
+    if (!m_forScenes) DropNodes();
     if (countFloor) ++m_outcome.floors;
     m_scene = SceneAfterNode();
 }
@@ -483,7 +615,7 @@ void RunSession::End(RunEnd end, bool cleared) {
     if (cleared) MapClear::MapClearModel::EndClearedRun();
     else MapFailed::MapFailedRunEnd::EndFailedRun();
     // What the run's end left for the next frame (a progress save) runs before anything else starts.
-    m_frames.StepFrames(2);
+    if (m_frames) m_frames->StepFrames(2);
 }
 
 void RunSession::Fail(const std::string& why) {
@@ -498,14 +630,14 @@ void RunSession::Fail(const std::string& why) {
 
 void RunSession::Stop(const std::string& why) {
     if (m_ended) return;
-    Bound bound(*m_world);
+    Bound bound(m_world.get());
     if (m_battle) CloseBattle();
     Fail(why);
 }
 
 void RunSession::LegalMoves(std::vector<RunMove>& moves) const {
     // A panel asks the store what the player holds: the session's.
-    Bound bound(*m_world);
+    Bound bound(m_world.get());
     moves.clear();
     switch (m_pending) {
         case RunDecision::ChooseNode:
@@ -519,7 +651,8 @@ void RunSession::LegalMoves(std::vector<RunMove>& moves) const {
         case RunDecision::Battle:
             if (BattleDecided()) moves.push_back(RunMove::Of(RunMove::Kind::LeaveBattle));
             return;
-        case RunDecision::Ended: return;
+        case RunDecision::Ended:
+        case RunDecision::NextScene: return;
     }
 }
 
@@ -530,10 +663,12 @@ std::vector<RunMove> RunSession::LegalMoves() const {
 }
 
 RunSubmit RunSession::Submit(const RunMove& move) {
-    Bound bound(*m_world);
+    Bound bound(m_world.get());
     try {
         return SubmitNow(move);
     } catch (const RunFault& fault) {
+        // The game's run goes on in its scenes, which hear why the move was not taken.
+        if (m_forScenes) return RunSubmit::Refuse(fault.what());
         Fail(fault.what());
         return {};
     }
@@ -552,15 +687,18 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
     };
     switch (m_pending) {
         case RunDecision::Ended: return RunSubmit::Refuse("the run has ended");
+        case RunDecision::NextScene: return RunSubmit::Refuse("the step is done: the run goes on in the scene " + m_scene.sceneName);
         case RunDecision::ChooseNode: {
             if (move.kind != K::ChooseNode) return misfit();
             if (auto refused = index(static_cast<int>(m_map->Kinds().size()), "the next node"); !refused)
                 return refused;
             const auto i = static_cast<std::size_t>(move.index);
-            m_scene = m_map->Choose(i);
-            const std::string id = m_map->Candidates()[i]->ID().Str();
-            m_map.reset();
-            if (m_scene.sceneName.empty()) throw RunFault("the node " + id + " opens no scene");
+            NodeScene next = m_map->Choose(i);
+            if (next.sceneName.empty()) throw RunFault("the node " + m_map->Candidates()[i]->ID().Str() + " opens no scene");
+            m_scene = std::move(next);
+            // The game's deck slot goes with the resume point that the change to the node's scene saves.
+            if (m_forScenes && m_map->ShufflesDeck(i)) Save::UserData::Instance().Deck().Save();
+            if (!m_forScenes) m_map.reset();
             Advance();
             return {};
         }
@@ -602,6 +740,8 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
                 Advance();
                 return {};
             }
+            // The game's shop asks its questions in its scene's dialogs: it buys through the node.
+            if (!m_frames) return RunSubmit::Refuse("the game's shop buys through its scene");
             Shop::RackProduct* product = nullptr;
             if (move.kind == K::Buy) {
                 if (auto refused = index(m_shop->rack.SlotCount(), "the rack slot"); !refused) return refused;
@@ -616,7 +756,7 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
             }
             m_shop->host.confirm = move.confirm;
             if (!move.confirm) m_shop->host.removeIndex = -1;
-            m_lastPurchase = m_shop->Buy(m_frames, *product);
+            m_lastPurchase = m_shop->Buy(*m_frames, *product);
             if (!m_lastPurchase) throw RunFault("a purchase did not end");
             return {};
         }

@@ -114,6 +114,39 @@ public:
     // starts the run up to its first decision. The session steps frames of its own, which run only
     // its world's waits.
     explicit RunSession(RunSessionSetup setup);
+
+    // The game's session: its world is the one bound (the game's store, board, hub and streams), its
+    // frames the game's loop, and the scenes drive it. Each run scene enters its step here as it
+    // starts (the node it shows is the session's), submits the player's moves or ends the node, and
+    // once the step is done (Pending() is NextScene) goes on to the scene the session names. The node
+    // stays until its scene closes it or the next scene enters, so the leaving scene still shows it.
+    struct ForScenes {};
+    explicit RunSession(ForScenes);
+    // The session the game's scenes drive: the one bound, else the process's own.
+    static RunSession& Game();
+    static RunSession* Bind(RunSession* session);
+
+    // The game's session, as each run scene starts. The map's visit of the run in normal play (its
+    // Fault() says when it cannot be played); the map scene handles a fault, a retirement and the
+    // menu's look at the map itself.
+    MapVisit& EnterMap();
+    // A rest site over its arguments; none when the run's records are not loaded.
+    RestNode* EnterRest(std::shared_ptr<SceneManagement::RestArgs> args);
+    // A treasure box over its arguments (still shut); none when the run's records are not loaded.
+    RewardNode* EnterTreasure(SceneManagement::SceneArgumentPtr args);
+    // A shop's rack over the drawn stock, set up, answering through answers; the scene arrives once its
+    // view is ready. None when the shop cannot open: the run then goes on as after the shop (Pending()
+    // is NextScene).
+    ShopNode* EnterShop(std::shared_ptr<SceneManagement::ShopArgs> args, Shop::IShopHost& answers);
+    // A reward step's panel over the game's run (a won battle's, the divination's), holding the pack it
+    // hands out (none: empty); the scene showing it goes on by its own route (the battle's exit, the
+    // divination's map).
+    RewardNode& EnterRewards(const Save::Parameter::DrawnRewardPackData* pack);
+    // The entered node has ended (a move ended it, or its own steps did: a treasure's panel left, a
+    // rest's enhancement or resumed choice): the run goes on to the scene after the node, named here.
+    const NodeScene& EndNode();
+    // The scene that entered node closes: the node goes with it, unless another has entered since.
+    void CloseNode(const void* node);
     ~RunSession();
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
@@ -159,8 +192,8 @@ public:
     int Floors() const { return m_outcome.floors; }
     // The steps taken (one a node or scene change): a player holding a node's state sees it change.
     int Steps() const { return m_steps; }
-    // The session's own frames (its battles and waits step on them), for counting.
-    const Engine::HeadlessFrames& Frames() const { return m_frames; }
+    // The session's own frames (its battles and waits step on them), for counting; a headless one's.
+    const Engine::HeadlessFrames& Frames() const { return *m_frames; }
 
 private:
     struct World;
@@ -193,9 +226,18 @@ private:
     void Fail(const std::string& why);
     RunSubmit SubmitNow(const RunMove& move);
 
-    // First: it goes last, after everything that lives in it.
+    // Steps shared by the headless run and the scenes' entries.
+    void OpenTreasure(SceneManagement::SceneArgumentPtr args);
+    void OpenRest(std::shared_ptr<SceneManagement::RestArgs> args);
+    // False when the shop cannot open, and the run went on as after it.
+    bool OpenShop(const std::shared_ptr<SceneManagement::ShopArgs>& args, Shop::IShopHost* answers);
+    void OpenMap();
+    void DropNodes();
+
+    // First: it goes last, after everything that lives in it. None: the game's session.
     std::unique_ptr<World> m_world;
-    Engine::HeadlessFrames& m_frames;
+    Engine::HeadlessFrames* m_frames = nullptr;
+    bool m_forScenes = false;
     RunSessionSetup m_setup;
     RunDecision m_pending = RunDecision::Ended;
     NodeScene m_scene;

@@ -26,6 +26,7 @@
 #include "progress/commission/ProgressEvents.h"
 #include "run/map/MapEntry.h"
 #include "run/menu/DungeonMenu.h"
+#include "run/session/RunSession.h"
 #include "save/records/SaveMaster.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -43,6 +44,7 @@ using SceneManagement::SceneTransitionManager;
 namespace Ext = InputManagement::InputActionExtensions;
 
 MapProc::~MapProc() {
+    if (!m_lookVisit) Run::RunSession::Game().CloseNode(m_visit);
     if (m_demoSource) m_demoSource->Cancel();
     if (m_inputDisposable) m_inputDisposable->Dispose();
     m_sceneDisposable.Dispose();
@@ -98,9 +100,13 @@ Task<> MapProc::OnStartInGameScene() {
     }
 
     auto& user = Save::UserData::Instance();
-    m_visit =
-        std::make_unique<Run::MapVisit>(*user.Map().Data(), *user.Deck().Data(), user.Lock().Data().get(),
-                                        user.Story().Data().get(), m_playMode == PlayMode::Normal);
+    if (m_playMode == PlayMode::Normal) {
+        m_visit = &Run::RunSession::Game().EnterMap();
+    } else {
+        m_lookVisit = std::make_unique<Run::MapVisit>(*user.Map().Data(), *user.Deck().Data(), user.Lock().Data().get(),
+                                                      user.Story().Data().get(), false);
+        m_visit = m_lookVisit.get();
+    }
     m_currentMstMission = m_visit->Entry().mission;
     const int i = m_visit->Entry().nodeIndex;
     if (m_visit->Fault() == Run::MapVisit::Problem::NoMission) {
@@ -423,19 +429,18 @@ void MapProc::DecideNode(int selectableIndex) {
     auto* node = m_nextSelectableNodes[static_cast<std::size_t>(selectableIndex)];
     // Paused until the next scene's start takes over the counter.
     DungeonMenu::DungeonMenu::InputStop();
-    Run::NodeScene scene = m_visit->Choose(static_cast<std::size_t>(selectableIndex));
-    if (scene.sceneName.empty()) {
+    auto& session = Run::RunSession::Game();
+    if (const Run::RunSubmit chosen = session.Submit(Run::RunMove::Of(Run::RunMove::Kind::ChooseNode, selectableIndex)); !chosen) {
         // The node opens nothing (its content is broken): the player picks again.
-        Log::Error("MapProc > the node " + node->GetNode().Name() + " opens no scene");
+        Log::Error("MapProc > the node " + node->GetNode().Name() + ": " + chosen.reason);
         m_decided = false;
         StartInput();
         return;
     }
-    if (m_visit->ShufflesDeck(static_cast<std::size_t>(selectableIndex))) Save::UserData::Instance().Deck().Save();
     auto* manager = SceneTransitionManager::TryInstance();
     if (!manager) return;
-    manager->Args().Set(scene.sceneName, scene.args);
-    manager->ChangeSceneWithWipe(scene.sceneName, SceneTransitionManager::k_defaultWipeAddress);
+    manager->Args().Set(session.Scene(), session.SceneArguments());
+    manager->ChangeSceneWithWipe(session.Scene(), SceneTransitionManager::k_defaultWipeAddress);
 }
 
 void MapProc::StartInputForModeAdded() {

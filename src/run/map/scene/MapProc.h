@@ -127,7 +127,9 @@ private:
     bool m_decided = false;
     bool m_destroyed = false;
 
-    std::unique_ptr<Run::MapVisit> m_visit;
+    // In normal play the game's run session's visit; the menu's look at the map keeps one of its own.
+    Run::MapVisit* m_visit = nullptr;
+    std::unique_ptr<Run::MapVisit> m_lookVisit;
 };
 
 // Registers the scene "Map", its node, marker and title templates, and the map templates of the

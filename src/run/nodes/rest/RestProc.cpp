@@ -15,6 +15,7 @@
 #include "run/menu/DungeonMenu.h"
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/ContentTimelines.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -52,17 +53,17 @@ Choice MakeChoice(const std::string& name, Engine::SceneNode& parent, float x, c
 
 }  // namespace
 
+RestProc::~RestProc() { Run::RunSession::Game().CloseNode(m_node); }
+
 Engine::Task<> RestProc::OnStartInGameScene() {
     m_args = std::dynamic_pointer_cast<SceneManagement::RestArgs>(GetArgs());
     m_map = Save::UserData::Instance().Map().Data();
     m_deck = Save::UserData::Instance().Deck().Data();
-    if (!m_map || !m_deck) {
+    m_node = Run::RunSession::Game().EnterRest(m_args);
+    if (!m_node) {
         Engine::Log::Error("RestProc: the run's records are not loaded");
         co_return;
     }
-    m_streams.emplace(Run::k_fixedNodeSeed);
-    m_run.emplace(*m_map, *m_deck, *m_streams);
-    m_node.emplace(*m_run, m_args, Run::RestModel::SaveToStore);
     BuildView();
     auto platform = m_stage->TryLoadPlatform(m_args ? m_args->Background() : std::string(), k_platformVariant);
     co_await platform;
@@ -194,6 +195,7 @@ Engine::Task<> RestProc::RunTask() {
         PlayTimeline(status == Status::Rest ? k_restTimeline : k_enhanceTimeline);
         const int before = m_map->HP();
         m_node->Resume();
+        Run::RunSession::Game().EndNode();
         auto confirmed = ConfirmedTask(status, before);
         co_await confirmed;
     } else {
@@ -215,7 +217,7 @@ Engine::Task<> RestProc::RunTask() {
             SystemSE::Play(SystemSE::k_decision);
             co_await Engine::NextFrame();
             if (submitted == m_skipButton.Get()) {
-                m_node->Skip();
+                Run::RunSession::Game().Submit(Run::RunMove::Of(Run::RunMove::Kind::RestSkip));
                 break;
             }
             StopTimelines();
@@ -237,7 +239,7 @@ Engine::Task<> RestProc::RunTask() {
     if (!self) co_return;
     m_group->DisableUIs();
     if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
-        manager->ChangeSceneWithWipe(Run::SceneAfterNode().sceneName,
+        manager->ChangeSceneWithWipe(Run::RunSession::Game().EndNode().sceneName,
                                      SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
 }
 
@@ -245,7 +247,7 @@ Engine::Task<bool> RestProc::ExecuteRestTask() {
     m_menuButtonRoot->SetActive(false);
     // The status is kept before the heal is added: a resume adds it once.
     const int before = m_map->HP();
-    if (!m_node->Heal()) co_return false;
+    if (!Run::RunSession::Game().Submit(Run::RunMove::Of(Run::RunMove::Kind::RestHeal))) co_return false;
     PlayTimeline(k_restTimeline);
     SystemSE::Play("se_add_Rest");
     m_statusText->SetText(Engine::Format(UiText("UI_REST_HEALED"), before, m_map->HP()));
@@ -277,6 +279,7 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     const std::vector<UI::CardDataPtr>& raised = *chosen;
     // None raised (the window closed) offers the choice again.
     if (!m_node->EnhanceRaised(raised) || !m_node->Ended()) co_return false;
+    Run::RunSession::Game().EndNode();
     auto confirmed = ConfirmedTask(Status::CardEnhance, 0, raised);
     co_await confirmed;
     co_return true;

@@ -38,8 +38,10 @@ public:
     std::string GetSceneName() const override { return SceneManagement::SceneName::k_Rest; }
     Engine::Task<> OnStartInGameScene() override;
 
-    // The rest node the player's choice goes to (none before the scene starts).
-    const Run::RestNode* Node() const { return m_node ? &*m_node : nullptr; }
+    ~RestProc() override;
+
+    // The run's rest node the player's choice goes to (none before the scene starts).
+    const Run::RestNode* Node() const { return m_node; }
     UI::SelectableButtonHover* RestButton() const { return m_restButton.Get(); }
     UI::SelectableButtonHover* CardEnhanceButton() const { return m_enhanceButton.Get(); }
     UI::SelectableButtonHover* SkipButton() const { return m_skipButton.Get(); }
@@ -77,9 +79,8 @@ private:
     std::optional<InputManagement::InputActionGroup> m_actions;
     std::shared_ptr<Save::Parameter::MapParameter> m_map;
     std::shared_ptr<Save::Parameter::DeckParameter> m_deck;
-    std::optional<Engine::RandomStreams> m_streams;
-    std::optional<Run::RunContext> m_run;
-    std::optional<Run::RestNode> m_node;
+    // The game's run session's, while this scene shows it.
+    Run::RestNode* m_node = nullptr;
     Engine::Handle<Engine::SceneNode> m_canvas;
     Engine::Handle<Engine::Ui::CanvasGroup> m_inputGate;
     Engine::Handle<DungeonPlatform::PlatformModelLoader> m_stage;

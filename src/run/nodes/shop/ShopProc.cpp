@@ -25,6 +25,7 @@
 #include "master/records/Shop.h"
 #include "run/map/RunRoute.h"
 #include "run/menu/DungeonMenu.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/ContentTimelines.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -409,7 +410,7 @@ void ShopProc::SetLeaveHook(LeaveHook hook) { LeaveHookSlot() = std::move(hook);
 void ShopProc::SetDialogHook(DialogHook hook) { DialogHookSlot() = std::move(hook); }
 
 ShopProc::ShopProc() = default;
-ShopProc::~ShopProc() = default;
+ShopProc::~ShopProc() { RunSession::Game().CloseNode(m_node); }
 
 void ShopProc::OnAwakeScene(const SceneManagement::SceneArgumentPtr& args) {
     m_args = std::dynamic_pointer_cast<SceneManagement::ShopArgs>(args);
@@ -436,21 +437,16 @@ std::string ShopProc::VoiceTag() const {
 }
 
 Task<> ShopProc::OnStartInGameScene() {
-    auto& user = Save::UserData::Instance();
-    auto map = user.Map().Data();
-    auto deck = user.Deck().Data();
-    const auto shop = ShopNode::ShopOf(m_args.get());
-    if (!shop || !map || !deck || !m_view) {
+    auto& session = RunSession::Game();
+    m_node = m_view ? session.EnterShop(m_args, static_cast<IShopHost&>(*this)) : nullptr;
+    if (!m_node) {
         // Nothing to sell: the run goes on at the map rather than stopping in an empty shop.
         Log::Error("ShopProc: the shop cannot open (no drawn shop, shop record or run records).");
-        Leave(SceneAfterNode().sceneName);
+        Leave(session.EndNode().sceneName);
         co_return;
     }
     const auto& drawn = *m_args->DrawnShopData();
-    m_run = std::make_unique<RunContext>(*map, *deck, m_streams);
-    m_node = std::make_unique<ShopNode>(*m_run, static_cast<IShopHost&>(*this));
     m_view->Build(ShopRack::k_slotCount);
-    m_node->Setup(*shop, drawn);
     m_mstShopChara = MstMemoryManager::ShopChara()->FindByID(MstString::Borrow(drawn.CharacterID()));
     if (auto* keeper = m_view->m_shopkeeper.Get()) keeper->SetText(ShopkeeperName());
     if (auto* stage = m_view->m_stage.Get()) {
@@ -484,7 +480,7 @@ Task<> ShopProc::RunTask() {
         if (m_mstShopChara) co_await PlayAnimationTask(m_mstShopChara->LeaveAnime().Str());
         co_await voice;
         if (auto* monitor = UI::SelectedUIMonitor::Instance()) monitor->DeselectAll();
-        Leave(SceneAfterNode().sceneName);
+        Leave(RunSession::Game().EndNode().sceneName);
     } catch (const OperationCanceledError&) {
     } catch (const std::exception& e) {
         Log::Exception(e);
@@ -582,7 +578,7 @@ Task<> ShopProc::WaitCloseButtonSubmitTask(CancellationToken ct) {
                                                   Dialog::DialogWindowBase::k_questionKeysAfterSec);
             m_view->DimRack(false);
             if (index == 1) {
-                m_node->Leave();
+                RunSession::Game().Submit(RunMove::Of(RunMove::Kind::LeaveShop));
                 if (auto* panel = view.Commentary()) panel->HidePanel();
                 group.DisableUIs();
                 if (auto* upgrade = view.UpgradeSwitch()) upgrade->SetInteractable(false);
@@ -656,9 +652,9 @@ Task<bool> ShopProc::DeckWindowRemovalTask(int count) {
         if (index != 1) continue;
         std::vector<std::shared_ptr<Save::Parameter::CardData>> cards;
         for (UI::DeckCardUI* card : *picked)
-            if (card->Index() >= 0 && card->Index() < m_run->deck.CardDataList().Count())
-                cards.push_back(m_run->deck.CardDataList()[card->Index()]);
-        RemoveDeckCards(*m_run, cards);
+            if (card->Index() >= 0 && card->Index() < m_node->Run().deck.CardDataList().Count())
+                cards.push_back(m_node->Run().deck.CardDataList()[card->Index()]);
+        RemoveDeckCards(m_node->Run(), cards);
         removed = true;
     }
     co_await window->CloseTask();

@@ -206,10 +206,9 @@ private:
     std::string ShopkeeperName() const;
 
     std::shared_ptr<SceneManagement::ShopArgs> m_args;
-    Engine::RandomStreams m_streams{k_fixedNodeSeed};
-    std::unique_ptr<RunContext> m_run;
-    // The shop's node: the rack's purchases and the leave go to it, and this scene's dialogs answer it.
-    std::unique_ptr<ShopNode> m_node;
+    // The game's run session's shop node, while this scene shows it: the rack's purchases and the leave
+    // go to it, and this scene's dialogs answer it.
+    ShopNode* m_node = nullptr;
     Engine::Handle<ShopRackView> m_view;
     std::shared_ptr<const Mst::Class::ShopChara> m_mstShopChara;
     std::vector<std::string> m_playedAnimations;

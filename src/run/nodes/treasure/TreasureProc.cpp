@@ -16,6 +16,7 @@
 #include "run/nodes/TreasureRules.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardGetPanel.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/ContentTimelines.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -32,18 +33,17 @@ Reward::RewardGetPanel* TreasureProc::Panel() const {
     return node ? node->GetComponent<Reward::RewardGetPanel>() : nullptr;
 }
 
+TreasureProc::~TreasureProc() { Run::RunSession::Game().CloseNode(m_node); }
+
 Engine::Task<> TreasureProc::OnStartInGameScene() {
     m_args = std::dynamic_pointer_cast<SceneManagement::TreasureArgs>(GetArgs());
     m_map = Save::UserData::Instance().Map().Data();
     m_deck = Save::UserData::Instance().Deck().Data();
-    if (!m_map || !m_deck) {
+    m_node = Run::RunSession::Game().EnterTreasure(m_args);
+    if (!m_node) {
         Engine::Log::Error("TreasureProc: the run's records are not loaded");
         co_return;
     }
-    // The panel's charm draws keep to the rewards stream's line.
-    m_streams.emplace(Run::RewardNode::DrawnSeed());
-    m_run.emplace(*m_map, *m_deck, *m_streams);
-    m_node.emplace(*m_run, m_args, Run::RewardNode::Kind::Treasure);
 
     auto& canvas = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("TreasureCanvas", &GetNode()));
     canvas.AddComponent<Engine::Ui::Canvas>();
@@ -164,7 +164,7 @@ Engine::Task<> TreasureProc::RunTask() {
     }
     if (!self) co_return;
     if (auto* manager = SceneManagement::SceneTransitionManager::Instance())
-        manager->ChangeSceneWithWipe(Run::SceneAfterNode().sceneName,
+        manager->ChangeSceneWithWipe(Run::RunSession::Game().EndNode().sceneName,
                                      SceneManagement::SceneTransitionManager::k_defaultWipeAddress);
 }
 

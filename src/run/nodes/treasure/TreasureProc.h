@@ -33,6 +33,7 @@ public:
     // The box's picture on the open button.
     static constexpr const char* k_boxPictureKey = "Treasure/TreasureBox.png";
 
+    ~TreasureProc() override;
     std::string GetSceneName() const override { return SceneManagement::SceneName::k_Treasure; }
     Engine::Task<> OnStartInGameScene() override;
 
@@ -50,10 +51,9 @@ private:
     std::shared_ptr<SceneManagement::TreasureArgs> m_args;
     std::shared_ptr<Save::Parameter::MapParameter> m_map;
     std::shared_ptr<Save::Parameter::DeckParameter> m_deck;
-    std::optional<Engine::RandomStreams> m_streams;
-    std::optional<Run::RunContext> m_run;
     // The treasure's node: the box and then the panel submit the player's moves to it.
-    std::optional<Run::RewardNode> m_node;
+    // The game's run session's, while this scene shows it.
+    Run::RewardNode* m_node = nullptr;
     Engine::Handle<Engine::SceneNode> m_content;
     Engine::Handle<UI::SelectableButtonHover> m_button;
     Engine::Handle<Engine::SceneNode> m_panelNode;

@@ -15,6 +15,7 @@
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/PanelInput.h"
 #include "run/reward/panel/RewardSelectPanel.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SystemSE.h"
 #include "ui/common/TemplateLayout.h"
@@ -102,19 +103,6 @@ Engine::Task<> RewardGetButton::LoadIconTask() {
     const bool shown = co_await load;
     if (auto* live = icon.Get()) live->GetNode().SetActive(shown);
 }
-
-// The store's run for a panel that is not given one: the live records and streams of its own.
-struct RewardGetPanel::OwnRun {
-    explicit OwnRun(int seed)
-        : map(Save::UserData::Instance().Map().Data()),
-          deck(Save::UserData::Instance().Deck().Data()),
-          streams(seed),
-          run(*map, *deck, streams) {}
-    std::shared_ptr<Save::Parameter::MapParameter> map;
-    std::shared_ptr<Save::Parameter::DeckParameter> deck;
-    Engine::RandomStreams streams;
-    Run::RunContext run;
-};
 
 RewardGetPanel& RewardGetPanel::Build(Engine::SceneNode& node, Run::RunContext& run) {
     auto own = std::make_unique<Run::RewardNode>(run);
@@ -206,13 +194,15 @@ Engine::Task<> RewardGetPanel::ShowPreviewTask(Engine::Handle<UI::SelectableUIBa
 }
 
 RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node, const Save::Parameter::DrawnRewardPackData* pack) {
-    auto own = std::make_shared<OwnRun>(Run::RewardNode::DrawnSeed());
-    auto rewards = std::make_unique<Run::RewardNode>(own->run, pack);
+    auto& rewards = Run::RunSession::Game().EnterRewards(pack);
     auto& panel = BuildView(node);
-    panel.Attach(*rewards);
-    panel.m_ownNode = std::move(rewards);
-    panel.m_ownRun = std::move(own);
+    panel.Attach(rewards);
+    panel.m_sessionNode = true;
     return panel;
+}
+
+RewardGetPanel::~RewardGetPanel() {
+    if (m_sessionNode) Run::RunSession::Game().CloseNode(m_node);
 }
 
 void RewardGetPanel::Attach(Run::RewardNode& rewards) { m_node = &rewards; }

@@ -68,15 +68,15 @@ public:
     static constexpr const char* k_rewardGetPanelTitleDivination = "Divination";
     static constexpr const char* k_rewardGetPanelTitleTreasure = "Treasure";
     static constexpr const char* k_rewardGetPanelTitleEvent = "Event";
+    ~RewardGetPanel() override;
 
     // The panel under node, hidden, over a reward node of its own that the AppendReward calls fill. It
     // hands out into run, which must outlive it.
     static RewardGetPanel& Build(Engine::SceneNode& node, Run::RunContext& run);
     // The same over an open reward node of its caller's (a treasure's), which must outlive it.
     static RewardGetPanel& Build(Engine::SceneNode& node, Run::RewardNode& rewards);
-    // A reward step's panel over the save store's run (map and deck slots), with streams of its own
-    // seeded from the process's rewards stream (the panel keeps them), holding the pack the step hands
-    // out (none: empty).
+    // A reward step's panel over the game's run session's reward node, holding the pack the step hands
+    // out (none: empty); the node goes with the panel.
     static RewardGetPanel& BuildForStoredRun(Engine::SceneNode& node, const Save::Parameter::DrawnRewardPackData* pack);
 
     RewardGetPanel& SetTitle(const std::string& key);
@@ -109,7 +109,6 @@ public:
     Engine::SceneNode* SelectCharmImage() const { return m_selectCharmImage.Get(); }
 
 private:
-    struct OwnRun;
     static RewardGetPanel& BuildView(Engine::SceneNode& node);
     void Attach(Run::RewardNode& rewards);
     void Relink();
@@ -123,8 +122,9 @@ private:
     // Submits the take to the node; true when the reward was taken into the run.
     bool TakeInto(std::size_t index, int pick);
 
-    std::shared_ptr<OwnRun> m_ownRun;
     std::unique_ptr<Run::RewardNode> m_ownNode;
+    // The node is the game's run session's.
+    bool m_sessionNode = false;
     Run::RewardNode* m_node = nullptr;
     Engine::Handle<UI::SelectableUIGroup> m_group;
     Engine::Handle<UI::SelectableButtonHover> m_nextButton;

@@ -26,6 +26,7 @@
 #include "run/nodes/rest/RestProc.h"
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/RewardGetPanel.h"
+#include "run/session/RunSession.h"
 #include "engine/audio/SoundSetup.h"
 #include "engine/audio/SoundSystem.h"
 #include "master/records/Mission.h"
@@ -170,6 +171,65 @@ TEST_F(NodeScenesTest, RestHealsOnceKeepsTheStatusFirstAndGoesBackToTheMap) {
     proc->NextButton()->Submit();
     ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
     EXPECT_EQ(HP(), 65);
+}
+
+// The rest scene is a view of the game's run session: the node it shows is the session's, a move that
+// does not answer the rest is refused there, and where the scene goes after the heal is the session's
+// next scene. The node stays while the leaving scene shows it and goes with the scene.
+TEST_F(NodeScenesTest, TheRestSceneShowsTheGameSessionsNodeAndGoesWhereTheSessionSays) {
+    auto* proc = OpenRest(Status::Select);
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingChoice(); }, 60));
+    RunSession& session = RunSession::Game();
+    ASSERT_NE(proc->Node(), nullptr);
+    EXPECT_EQ(session.Rest(), &proc->Node()->Rest());
+    EXPECT_EQ(session.Pending(), RunDecision::Rest);
+    const RunSubmit misfit = session.Submit(RunMove::Of(RunMove::Kind::ChooseNode, 0));
+    EXPECT_FALSE(misfit);
+    EXPECT_NE(misfit.reason.find("Rest"), std::string::npos) << misfit.reason;
+    EXPECT_EQ(HP(), 43);
+
+    proc->RestButton()->Submit();
+    ASSERT_TRUE(m_app.StepUntil([&] { return proc->IsWaitingNext(); }, 60));
+    EXPECT_EQ(session.Pending(), RunDecision::NextScene);
+    EXPECT_EQ(session.Scene(), "Map");
+    EXPECT_EQ(session.Rest(), &proc->Node()->Rest());
+    EXPECT_FALSE(session.Submit(RunMove::Of(RunMove::Kind::RestHeal)));
+    EXPECT_EQ(HP(), 65);
+    proc->NextButton()->Submit();
+    ASSERT_TRUE(m_app.StepUntil([&] { return m_manager->CurrentSceneName() == "Map"; }, 120));
+    EXPECT_EQ(session.Rest(), nullptr);
+}
+
+// A session of the scenes' kind over this world: a scene closing a node that another has replaced
+// keeps the newer one; a shop that cannot open hands the run on at once, and no move is taken until a
+// scene enters the next step.
+TEST_F(NodeScenesTest, TheGameSessionKeepsTheNewestNodeAndSendsAShopThatCannotOpenOn) {
+    RunSession session{RunSession::ForScenes{}};
+    RunSession* before = RunSession::Bind(&session);
+    EXPECT_EQ(&RunSession::Game(), &session);
+    auto rest = std::make_shared<SceneManagement::RestArgs>();
+    rest->SetRestID("rest_a");
+    RestNode* restNode = session.EnterRest(rest);
+    ASSERT_NE(restNode, nullptr);
+    RewardNode* box = session.EnterTreasure(std::make_shared<SceneManagement::TreasureArgs>());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(session.Rest(), nullptr);
+    session.CloseNode(restNode);
+    EXPECT_EQ(session.Pending(), RunDecision::OpenTreasure);
+    session.CloseNode(box);
+    EXPECT_EQ(session.Pending(), RunDecision::Ended);
+
+    struct Answers final : Shop::IShopHost {
+        void PlaySe(std::string_view) override {}
+        Engine::Task<bool> ConfirmPurchaseTask(const Shop::RackProduct&) override { return Engine::Task<bool>::FromResult(true); }
+        Engine::Task<bool> CardRemovalTask(int) override { return Engine::Task<bool>::FromResult(false); }
+    } answers;
+    EXPECT_EQ(session.EnterShop(std::make_shared<SceneManagement::ShopArgs>(), answers), nullptr);
+    EXPECT_EQ(session.Pending(), RunDecision::NextScene);
+    EXPECT_EQ(session.Scene(), "Map");
+    EXPECT_EQ(session.EndNode().sceneName, "Map");
+    EXPECT_FALSE(session.Submit(RunMove::Of(RunMove::Kind::Buy, 0)));
+    RunSession::Bind(before);
 }
 
 // The rest opens under the pointer that clicked the map's node: a pointer resting over "Move On" must
