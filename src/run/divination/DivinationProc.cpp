@@ -32,6 +32,7 @@
 #include "run/reward/RewardCommon.h"
 #include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/panel/RewardGetPanel.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "sound_settings/sound/SoundMarkers.h"
 #include "sound_settings/sound/SystemBGM.h"
@@ -545,7 +546,7 @@ Engine::Task<> DivinationProc::RunTask() {
     if (!self) co_return;
     // The map clears the resume point again, so a run resumed after this goes on from the map.
     if (auto* manager = SceneTransitionManager::TryInstance())
-        manager->ChangeSceneWithWipe(Run::SceneAfterDivination().sceneName,
+        manager->ChangeSceneWithWipe(Run::RunSession::Game().LeaveDivination().sceneName,
                                      SceneTransitionManager::k_defaultWipeAddress);
 }
 
@@ -646,12 +647,12 @@ Engine::Task<> DivinationProc::PlayCrystalTimelineTask() {
 
 Engine::Task<> DivinationProc::GrantRewardTask() {
     const Engine::Handle<DivinationProc> self(this);
-    auto pack = Run::DivinationPackToGrant(m_args.get());
-    if (!pack) co_return;
+    Run::RewardNode* rewards = Run::RunSession::Game().EnterDivination(m_args);
+    if (!rewards) co_return;
     if (auto* previewed = m_previewedCard.Get()) HideCardPreview(*previewed);
     auto& node = Engine::SceneNode::CreateUi("RewardGetPanel", m_canvas.Get());
     m_panelNode = &node;
-    auto& panel = Reward::RewardGetPanel::BuildForStoredRun(node, pack.get());
+    auto& panel = Reward::RewardGetPanel::BuildForSession(node, *rewards);
     // The scene stays out of sight behind the panel: the partner's light and the deck row reached past
     // the panel's plate even under its veil.
     node.AddComponent<Engine::Ui::Image>().SetColor(k_backgroundColor);

@@ -337,13 +337,7 @@ bool RunSession::Step() {
             m_scene = SceneAfterDivination();
             return true;
         }
-        // Only a pack with something in it opens the panel, as the divination scene grants it.
-        const auto pack = DivinationPackToGrant(dynamic_cast<const SceneManagement::DivinationArgs*>(m_scene.args.get()));
-        if (!pack) {
-            m_scene = SceneAfterDivination();
-            return true;
-        }
-        return !OpenRewards(pack.get(), AfterRewards::Divination);
+        return !OpenDivination(dynamic_cast<const SceneManagement::DivinationArgs*>(m_scene.args.get()));
     }
     if (name == SceneName::k_Map) {
         StepMap();
@@ -472,6 +466,31 @@ ShopNode* RunSession::EnterShop(std::shared_ptr<SceneManagement::ShopArgs> args,
         return nullptr;
     }
     return m_shop.get();
+}
+
+bool RunSession::OpenDivination(const SceneManagement::DivinationArgs* args) {
+    DropNodes();
+    // Only a pack with something in it opens the panel.
+    const auto pack = DivinationPackToGrant(args);
+    if (!pack) {
+        m_scene = SceneAfterDivination();
+        return false;
+    }
+    return OpenRewards(pack.get(), AfterRewards::Divination);
+}
+
+RewardNode* RunSession::EnterDivination(std::shared_ptr<SceneManagement::DivinationArgs> args) {
+    m_scene = {SceneName::k_Divination, args};
+    // None to grant, or a panel done at once: the divination goes on to the map.
+    if (!OpenDivination(args.get())) m_pending = RunDecision::NextScene;
+    return m_reward.get();
+}
+
+const NodeScene& RunSession::LeaveDivination() {
+    if (m_reward && m_afterRewards == AfterRewards::Divination && m_pending == RunDecision::Rewards) RewardsDone();
+    else m_scene = SceneAfterDivination();
+    m_pending = RunDecision::NextScene;
+    return m_scene;
 }
 
 RewardNode& RunSession::EnterRewards(const Save::Parameter::DrawnRewardPackData* pack) {

@@ -142,6 +142,11 @@ public:
     // hands out (none: empty); the scene showing it goes on by its own route (the battle's exit, the
     // divination's map).
     RewardNode& EnterRewards(const Save::Parameter::DrawnRewardPackData* pack);
+    // The divination's grant: the panel over the pack its arguments hold; none when they hold nothing
+    // to grant (a resumed divination granted it already).
+    RewardNode* EnterDivination(std::shared_ptr<SceneManagement::DivinationArgs> args);
+    // The divination is left (its panel, if any, done): the run goes on to the scene this names.
+    const NodeScene& LeaveDivination();
     // The entered node has ended (a move ended it, or its own steps did: a treasure's panel left, a
     // rest's enhancement or resumed choice): the run goes on to the scene after the node, named here.
     const NodeScene& EndNode();
@@ -232,6 +237,8 @@ private:
     // False when the shop cannot open, and the run went on as after it.
     bool OpenShop(const std::shared_ptr<SceneManagement::ShopArgs>& args, Shop::IShopHost* answers);
     void OpenMap();
+    // True when a panel waits on the divination's grant; otherwise the run goes on past it.
+    bool OpenDivination(const SceneManagement::DivinationArgs* args);
     void DropNodes();
 
     // First: it goes last, after everything that lives in it. None: the game's session.

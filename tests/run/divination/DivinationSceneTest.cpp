@@ -9,6 +9,7 @@
 #include "run/reward/RewardCommon.h"
 #include "run/reward/panel/RewardGetPanel.h"
 #include "run/reward/panel/RewardSelectPanel.h"
+#include "run/session/RunSession.h"
 #include "engine/scene/Find.h"
 #include "ui/faces/CommonCardUIImage.h"
 #include "engine/assets/Stowage.h"
@@ -81,6 +82,10 @@ TEST_F(DivinationSceneTest, TheCrystalHandsOutTheRewardOnceAndAResumeDoesNotAgai
     EXPECT_TRUE(Crystal()->IsSkipLineSurpassed()) << "the panel opens after the crystal";
     EXPECT_FALSE(Shown(Div()->NextButton())) << "Next comes only after the reward";
     EXPECT_EQ(Div()->Panel()->TitleKey(), Reward::RewardGetPanel::k_rewardGetPanelTitleDivination);
+    // The panel shows the game's run session's grant.
+    EXPECT_EQ(Run::RunSession::Game().Pending(), Run::RunDecision::Rewards);
+    ASSERT_NE(Run::RunSession::Game().Panel(), nullptr);
+    EXPECT_EQ(Run::RunSession::Game().Panel()->Rewards().size(), 1u);
     Tap("Keyboard/Enter");  // takes the money, the panel's only reward
     ASSERT_TRUE(WaitNextButton(200));
     EXPECT_EQ(MapRecord().Money(), before + 45);
@@ -95,6 +100,8 @@ TEST_F(DivinationSceneTest, TheCrystalHandsOutTheRewardOnceAndAResumeDoesNotAgai
 
     Tap("Keyboard/Enter");
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
+    EXPECT_EQ(Run::RunSession::Game().Scene(), SceneName::k_Map);
+    EXPECT_EQ(Run::RunSession::Game().Panel(), nullptr) << "the grant went with its scene";
 
     // Resumed from the saved point: the same scene again, and nothing more to take.
     Enter(resumed);

@@ -194,7 +194,10 @@ Engine::Task<> RewardGetPanel::ShowPreviewTask(Engine::Handle<UI::SelectableUIBa
 }
 
 RewardGetPanel& RewardGetPanel::BuildForStoredRun(Engine::SceneNode& node, const Save::Parameter::DrawnRewardPackData* pack) {
-    auto& rewards = Run::RunSession::Game().EnterRewards(pack);
+    return BuildForSession(node, Run::RunSession::Game().EnterRewards(pack));
+}
+
+RewardGetPanel& RewardGetPanel::BuildForSession(Engine::SceneNode& node, Run::RewardNode& rewards) {
     auto& panel = BuildView(node);
     panel.Attach(rewards);
     panel.m_sessionNode = true;

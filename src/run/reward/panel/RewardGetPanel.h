@@ -78,6 +78,8 @@ public:
     // A reward step's panel over the game's run session's reward node, holding the pack the step hands
     // out (none: empty); the node goes with the panel.
     static RewardGetPanel& BuildForStoredRun(Engine::SceneNode& node, const Save::Parameter::DrawnRewardPackData* pack);
+    // The same over a reward node the game's run session has opened (the divination's grant).
+    static RewardGetPanel& BuildForSession(Engine::SceneNode& node, Run::RewardNode& rewards);
 
     RewardGetPanel& SetTitle(const std::string& key);
     RewardGetPanel& AppendReward(const Save::Parameter::DrawnRewardPackData& drawnRewardPack);
