@@ -370,6 +370,7 @@ Task<> PlayRecordView::FillTab(const TabSet& set) {
                 holder.GetTransform().SetLocalScale({0.8f, 0.8f, 1.0f});
                 auto& icon = UI::FaceTemplates::BuildCharmIcon(SceneNode::CreateUi("Icon", &holder));
                 auto& name = MakeText("Name", row, {40, 0}, {width - 320.0f, 60}, 34);
+                name.SetAlignment(Ui::TextAnchor::MiddleLeft);
                 SceneNode& marker = Place(SceneNode::CreateUi("Equipped", &row), {width / 2.0f - 90.0f, 0}, {140, 50});
                 marker.AddComponent<Ui::Image>().SetColor(Color{0.3f, 0.55f, 0.35f, 1});
                 auto& mark = MakeText("Text", marker, {0, 0}, {140, 50}, 26);
@@ -402,6 +403,7 @@ Task<> PlayRecordView::FillTab(const TabSet& set) {
                 SceneNode& row = NewRow(*content, "CommissionRow" + std::to_string(i), 70.0f);
                 row.AddComponent<Ui::Image>().SetColor(Color{0.14f, 0.15f, 0.2f, 1});
                 auto& title = MakeText("Title", row, {0, 0}, {width - 60.0f, 60}, 32);
+                title.SetAlignment(Ui::TextAnchor::MiddleLeft);
                 auto& item = row.AddComponent<PlayRecordCommissionListItem>();
                 item.SetText(&title);
                 item.Setup(m_args.m_commissions[i].first);

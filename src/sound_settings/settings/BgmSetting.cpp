@@ -156,6 +156,9 @@ Engine::Task<> BgmSettingWindow::OpenAndCloseTask(BgmSettingServices services) {
 }
 
 void BgmSettingWindow::Build(SceneNode& canvas) {
+    // The screen it opens over (the home's menu row runs out past its sides) goes dim and takes no
+    // clicks, as under the settings menu.
+    UI::TemplateLayout::MakePanel("Backdrop", canvas, {0, 0}, {1920, 1080}, Engine::Color{0, 0, 0, 0.6f}, true);
     auto& panel = SettingLayout::MakeWindowPanel(canvas, "BgmSettingPanel", {0, 0}, {1500, 940});
     SettingLayout::MakeLocalizedLabel(panel, "Title", "Setting_BgmWindow_Title", {0, 420}, {900, 60}, 40);
     const std::array<const char*, 4> headers{"Setting_Bgm_Title", "Setting_Bgm_Home", "Setting_Bgm_Battle",

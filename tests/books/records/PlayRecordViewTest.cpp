@@ -97,6 +97,31 @@ TEST_F(PlayRecordViewTest, TheTabsCutTheRecordIntoRowsAndTheEmptyMarkerStandsFor
     EXPECT_FALSE(view->Tab(TabType::Charms)->m_scrollRoot->ActiveSelf());
 }
 
+// A charm's name and a commission's title stand at their row's middle, as the other lists' texts
+// do: they hung from the top of their boxes, above the middle.
+TEST_F(PlayRecordViewTest, TheCharmAndCommissionRowsCentreTheirTextsVertically) {
+    Await(view->Setup(Args(1, 1, 0)), 120);
+    const std::pair<TabType, const char*> cases[] = {{TabType::Charms, "Name"}, {TabType::Commissions, "Title"}};
+    for (const auto& [tab, name] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(view->Rows(tab).empty());
+        for (auto* row : view->Rows(tab)) {
+            Engine::Ui::Text* text = nullptr;
+            for (auto* t : row->GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::Yes))
+                if (t->GetNode().Name() == name) text = t;
+            ASSERT_NE(text, nullptr);
+            const Engine::Rect rowRect = Engine::Ui::RectMath::ScreenRect(*row->GetRectTransform());
+            const Engine::Rect box = Engine::Ui::RectMath::ScreenRect(*text->GetNode().GetRectTransform());
+            EXPECT_NEAR(box.y + box.height / 2, rowRect.y + rowRect.height / 2, 0.5f);
+            const auto& layout = text->GetLayout();
+            ASSERT_EQ(layout.lines.size(), 1u);
+            const Engine::Rect local = text->GetNode().GetRectTransform()->Rect();
+            const float lineMiddle = layout.lines[0].top - layout.lines[0].height / 2;
+            EXPECT_NEAR(lineMiddle, local.y + local.height / 2, 1.0f) << "the line's middle against its box's";
+        }
+    }
+}
+
 TEST_F(PlayRecordViewTest, TabsMoveOneStepWithoutWrappingAndAClickOnTheCurrentTabDoesNothing) {
     Await(view->Setup(Args(1, 1, 0)), 120);
     view->OnTabLeft();

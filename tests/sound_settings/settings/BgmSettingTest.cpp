@@ -3,7 +3,11 @@
 #include "master/records/RecordTestSupport.h"
 #include "sound_settings/sound/SoundRecorder.h"
 #include "core/input/DeviceStepsSupport.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "ui/common/TemplateLayout.h"
+#include "ui/scroll/ScrollAreaExtensions.h"
 
 namespace Zelt::App::Settings::Testing {
 namespace {
@@ -162,6 +166,33 @@ TEST_F(BgmSettingTest, TheMouseHasButtonsForTheRecommendationAndTheWayOutAndTheG
     ASSERT_TRUE(app.StepUntil([&] { return window.IsDone(); }, 20));
     EXPECT_EQ(asked.back(), "d_bgmchange_confirm");
     EXPECT_EQ(Sound().OverrideBossBattleBgmList(), (std::vector<std::string>{"d", "a"}));
+}
+
+// Opened from the home, the window stood over the home's menu row with the row's end buttons bright
+// and clickable beside it: the screen under the window is shaded and a click there reaches nothing
+// under it.
+TEST_F(BgmSettingTest, TheScreenUnderTheWindowIsShadedAndTakesNoClicks) {
+    auto& home = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("HomeCanvas"));
+    home.AddComponent<Engine::Ui::Canvas>();
+    // The home menu row's first and last buttons, which run out past the window's sides.
+    auto& first = UI::TemplateLayout::MakePanel("FirstButton", home, {-750, -360}, {230, 90}, Engine::Color{0.2f, 0.4f, 0.7f, 1}, true);
+    auto& last = UI::TemplateLayout::MakePanel("LastButton", home, {750, -360}, {230, 90}, Engine::Color{0.2f, 0.4f, 0.7f, 1}, true);
+    auto window = OpenWindow();
+    for (Engine::SceneNode* button : {&first, &last}) {
+        const Engine::Rect r = UI::ScrollAreaExtensions::ScreenRect(*button->GetRectTransform());
+        const auto hits = Engine::Ui::EventSystem::Instance().HitTestAll(r.Center());
+        ASSERT_FALSE(hits.empty()) << button->Name();
+        bool inWindow = false;
+        for (Engine::SceneNode* n = hits.front().node; n; n = n->Parent()) inWindow = inWindow || n == &Window().GetNode();
+        EXPECT_TRUE(inWindow) << "the topmost over " << button->Name() << " is " << hits.front().node->Name();
+        auto* shade = hits.front().graphic;
+        ASSERT_NE(shade, nullptr);
+        EXPECT_GT(shade->GetColor().a, 0.4f) << "the home shows undimmed beside the window";
+    }
+    Window().OnCancelButton();
+    Answer(0);
+    ASSERT_TRUE(app.StepUntil([&] { return window.IsDone(); }, 10));
+    Engine::Destroy(home);
 }
 
 }  // namespace
