@@ -132,6 +132,13 @@ public:
     virtual ~IMoveHandler() = default;
     virtual void OnMove(MoveEvent& e) = 0;
 };
+// Sent to the selected node when a press lands on nothing that takes the selection. The selection
+// stays (a press on nothing is no choice); a widget that is only open while it is worked in can close.
+class IPointerPressAwayHandler {
+public:
+    virtual ~IPointerPressAwayHandler() = default;
+    virtual void OnPointerPressAway(PointerEvent& e) = 0;
+};
 
 namespace Events {
 

@@ -74,6 +74,18 @@ bool IsLocked(const std::vector<Handle<Selectable>>& locked, IPointerClickHandle
     return widget && std::any_of(locked.begin(), locked.end(), [&](const Handle<Selectable>& h) { return h.Get() == widget; });
 }
 
+// A node with a selection handler takes the selection on a press unless all its widgets refuse input.
+bool TakesSelection(SceneNode* node) {
+    if (!node) return false;
+    bool widget = false;
+    bool open = false;
+    node->ForEachComponent<Selectable>([&](Selectable& s) {
+        widget = true;
+        open = open || s.IsInteractable();
+    });
+    return !widget || open;
+}
+
 void CollectTargets(SceneNode& node, int order, Vector2 screen, std::vector<RaycastHit>& out) {
     if (!node.ActiveInHierarchy()) return;
     node.ForEachComponent<Canvas>([&](Canvas& canvas) {
@@ -177,8 +189,14 @@ void EventSystem::ProcessButton(PointerButton button, SceneNode* hit, Vector2 po
         e.pressPosition = position;
         SceneNode* click = Events::FindHandler<IPointerClickHandler>(hit);
         NoteLockedWidgets(g_lockedAtPress[static_cast<std::size_t>(button)], click);
-        // A press away from the selection clears it; a selectable takes the selection itself.
-        if (Events::FindHandler<ISelectHandler>(hit) != m_selected.Get()) SetSelected(nullptr, true);
+        // A press on another selectable clears the selection, which that selectable then takes itself. A
+        // press on nothing that could take it (a gap between buttons, a locked button) is no choice: the
+        // keys go on from what they had.
+        if (SceneNode* taker = Events::FindHandler<ISelectHandler>(hit); !TakesSelection(taker)) {
+            Events::Execute<IPointerPressAwayHandler>(m_selected.Get(), [&](auto& h) { h.OnPointerPressAway(e); });
+        } else if (taker != m_selected.Get()) {
+            SetSelected(nullptr, true);
+        }
         SceneNode* press = Events::ExecuteHierarchy<IPointerDownHandler>(hit, [&](auto& h) { h.OnPointerDown(e); });
         state.press = press ? press : click;
         state.click = click;

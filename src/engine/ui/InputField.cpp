@@ -6,6 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/runtime/Time.h"
 #include "engine/text/Unicode.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Zelt::Engine::Ui {
 namespace {
@@ -147,6 +148,10 @@ void InputField::OnSubmit(SelectionEvent&) {
 void InputField::OnDeselect(SelectionEvent& e) {
     EndEdit(false);
     Selectable::OnDeselect(e);
+}
+
+void InputField::OnPointerPressAway(PointerEvent&) {
+    if (IsSelected()) EventSystem::Instance().SetSelected(nullptr, true);
 }
 
 void InputField::Update() {

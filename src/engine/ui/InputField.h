@@ -2,7 +2,8 @@
 // InputField: a single-line text entry. A click or a submit starts editing; typed text arrives from
 // the keyboards' text events (SDL text input is switched on while editing); Backspace deletes, Enter
 // submits and Escape puts back the text editing began with. Editing ends on those keys, on
-// deselection and on disable, each time with OnEndEdit (after OnSubmitText for Enter).
+// deselection (a press away from the field gives the selection up) and on disable, each time with
+// OnEndEdit (after OnSubmitText for Enter).
 
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ enum class InputContentType { Standard, IntegerNumber, DecimalNumber, Alphanumer
 // The on-screen keyboard a device should show; desktops have none.
 enum class KeyboardType { Default, NumberPad };
 
-class InputField : public Selectable, public IPointerClickHandler, public ISubmitHandler {
+class InputField : public Selectable, public IPointerClickHandler, public ISubmitHandler, public IPointerPressAwayHandler {
 public:
     InputField() = default;
     // Settings and text, not listeners or the editing state.
@@ -54,6 +55,7 @@ public:
     void OnPointerClick(PointerEvent& e) override;
     void OnSubmit(SelectionEvent& e) override;
     void OnDeselect(SelectionEvent& e) override;
+    void OnPointerPressAway(PointerEvent& e) override;
 
 protected:
     void Update() override;

@@ -814,6 +814,15 @@ Engine::Task<> SettingMenu::SwitchInputLanguageTask(Engine::Handle<LanguageMeshD
     // The wheel and the scroll keys belong to the list while it shows.
     if (auto* scroll = m_scrollView.Get()) scroll->SetVertical(false);
     m_disposable = std::make_unique<Engine::CompositeDisposable>();
+    // The pointer on an item highlights it as the keys do: the lit item is the one Enter takes.
+    if (auto* list = dropdown->CachedMeshDropdown())
+        m_disposable->Add(list->OnPointerEnterDropdownItemAsObservable().Subscribe([dropdown](const int& index) {
+            auto* d = dropdown.Get();
+            auto* mesh = d ? d->CachedMeshDropdown() : nullptr;
+            if (!mesh || index == mesh->SelectValue()) return;
+            SystemSE::Play(SystemSE::k_select);
+            mesh->SetSelectValue(index, true);
+        }));
     if (m_actionMapScope) {
         const auto& actions = m_actionMapScope->ActionGroup();
         if (auto* select = actions.Select())

@@ -14,13 +14,22 @@ using namespace Engine;
 
 namespace {
 
-// Forwards an item's pointer enter and left-button press to its dropdown while the list is shown.
-class DropdownItemPointer : public Component, public Ui::IPointerEnterHandler, public Ui::IPointerDownHandler {
+// Forwards an item's pointer enter and left-button press to its dropdown while the list is shown. A list
+// that opens under a resting pointer is not entered until the pointer moves on an item.
+class DropdownItemPointer : public Component,
+                            public Ui::IPointerEnterHandler,
+                            public Ui::IPointerExitHandler,
+                            public Ui::IPointerMoveHandler,
+                            public Ui::IPointerDownHandler {
 public:
     static constexpr bool kCloneable = false;
     DropdownItemPointer(CustomMeshDropdown& owner, int index) : m_owner(&owner), m_index(index) {}
-    void OnPointerEnter(Ui::PointerEvent&) override {
-        if (CustomMeshDropdown* owner = m_owner.Get(); owner && owner->IsShow()) owner->NotifyItemPointerEnter(m_index);
+    void OnPointerEnter(Ui::PointerEvent& e) override {
+        if (m_pointer.Enter(e)) Take();
+    }
+    void OnPointerExit(Ui::PointerEvent&) override { m_pointer.Exit(); }
+    void OnPointerMove(Ui::PointerEvent&) override {
+        if (m_pointer.Untaken()) Take();
     }
     void OnPointerDown(Ui::PointerEvent& e) override {
         if (e.button != Ui::PointerButton::Left) return;
@@ -28,8 +37,14 @@ public:
     }
 
 private:
+    void Take() {
+        m_pointer.Taken();
+        if (CustomMeshDropdown* owner = m_owner.Get(); owner && owner->IsShow()) owner->NotifyItemPointerEnter(m_index);
+    }
+
     Handle<CustomMeshDropdown> m_owner;
     int m_index;
+    Ui::RestingPointerGuard m_pointer;
 };
 
 }  // namespace

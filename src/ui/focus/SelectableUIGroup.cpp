@@ -7,6 +7,7 @@
 #include "engine/runtime/Errors.h"
 #include "engine/scene/HandleRemapper.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/EventSystem.h"
 #include "ui/common/UiSound.h"
 #include "ui/focus/CommonScrollableUI.h"
 #include "ui/focus/SelectableHoverHandler.h"
@@ -146,7 +147,26 @@ void SelectableUIGroup::OnInputSelected(float x, float y) {
         if (y > 0.0f) direction = Direction::Up;
         if (y < 0.0f) direction = Direction::Down;
     }
-    if (direction != Direction::Invalid) Selected(direction);
+    if (direction == Direction::Invalid) return;
+    // A click elsewhere (a corner button, a close button) or a closed window can leave the light off the
+    // current widget: the press first shows it again, or the first widget when the current one is gone.
+    if (!ShowsFocus()) {
+        SelectableUIBase* current = m_currentUI.Get();
+        if (!IsLive(current)) {
+            FirstSelected();
+            current = m_currentUI.Get();
+        } else {
+            SelectedImpl(current, false);
+        }
+        if (ShowsFocus()) return;
+    }
+    Selected(direction);
+}
+
+bool SelectableUIGroup::ShowsFocus() const {
+    SelectableUIBase* current = m_currentUI.Get();
+    Ui::Selectable* widget = current ? current->Selectable() : nullptr;
+    return IsLive(current) && widget && Ui::EventSystem::Instance().CurrentSelected() == &widget->GetNode();
 }
 
 void SelectableUIGroup::FirstSelected(const std::function<bool(SelectableUIBase*)>& predicate) {

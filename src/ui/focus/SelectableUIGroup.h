@@ -32,6 +32,8 @@ public:
     // An index outside the list is ignored.
     void Selected(int index);
     bool Selected(Direction direction);
+    // A move by the dominant axis; while the event system has not the current widget selected (the
+    // light is elsewhere or nowhere), it selects that widget again instead, or the first live one.
     void OnInputSelected(Engine::Vector2 axis) { OnInputSelected(axis.x, axis.y); }
     void OnInputSelected(float x, float y);
     void OnInputSelectedHorizontal(float x) { OnInputSelected(x, 0.0f); }
@@ -79,6 +81,8 @@ protected:
 
 private:
     std::vector<SelectableUIBase*> LiveList() const;
+    // The event system has the current widget selected: its light is on.
+    bool ShowsFocus() const;
 
     std::vector<Engine::Handle<SelectableUIBase>> m_layoutList;
     bool m_canPlayMouseSelectedSE = true;

@@ -202,12 +202,41 @@ TEST_F(NavigationTest, SubmitAndClickPressButtonsThatAreInteractable) {
     button.Select();
     events.Submit();
     EXPECT_EQ(clicks, 2);
+}
 
-    // A press on nothing clears the selection.
-    button.SetInteractable(true);
-    button.Select();
-    Pointer({500, 500}, true, true);
-    EXPECT_EQ(events.CurrentSelected(), nullptr);
+// A press on what cannot take the selection is no choice: the keys go on from what they had, and its
+// light stays. A press on another button that takes input moves the selection there.
+TEST_F(NavigationTest, OnlyAPressOnASelectableThatTakesInputMovesTheSelection) {
+    Ui::Selectable& focused = ImageBox("focused", *canvas, {0, 0, 50, 50}).AddComponent<Ui::Button>();
+    ImageBox("plate", *canvas, {100, 0, 50, 50});
+    Ui::Selectable& locked = ImageBox("locked", *canvas, {200, 0, 50, 50}).AddComponent<Ui::Button>();
+    locked.SetInteractable(false);
+    SceneNode& window = ImageBox("window", *canvas, {300, 0, 50, 50});
+    window.AddComponent<Ui::CanvasGroup>().SetInteractable(false);
+    ImageBox("behindGlass", window, {300, 0, 50, 50}).AddComponent<Ui::Button>();
+    Ui::Selectable& other = ImageBox("other", *canvas, {400, 0, 50, 50}).AddComponent<Ui::Button>();
+    struct Case {
+        const char* where;
+        Vector2 at;
+        Ui::Selectable* selected;
+    };
+    const Case cases[] = {
+        {"nothing under the pointer", {900, 900}, &focused},
+        {"a picture that takes no selection", {120, 20}, &focused},
+        {"a locked button", {220, 20}, &focused},
+        {"a button of a window that takes no input", {320, 20}, &focused},
+        {"another button", {420, 20}, &other},
+    };
+    auto& events = Ui::EventSystem::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        focused.Select();
+        Pointer(c.at, true);
+        EXPECT_EQ(events.CurrentSelected(), &c.selected->GetNode());
+        Pointer(c.at, false, true);
+        EXPECT_EQ(events.CurrentSelected(), &c.selected->GetNode());
+        EXPECT_EQ(focused.LastTrigger(), c.selected == &focused ? "Selected" : "Normal");
+    }
 }
 
 // A window whose buttons do not take input yet (a wipe still over it) must not hear the release of a

@@ -57,6 +57,22 @@ TEST_F(InputFieldTest, AClickStartsEditingAndTypedTextArrives) {
     EXPECT_EQ(field->Text(), "ab");
 }
 
+// A press away from the field ends the edit and gives the selection up, as a deselection does; the
+// press starts no choice of its own.
+TEST_F(InputFieldTest, APressAwayFromTheFieldEndsTheEdit) {
+    Pointer({50, 20}, true);
+    Pointer({50, 20}, false, true);
+    ASSERT_TRUE(field->IsFocused());
+    Type("ab");
+    Pointer({600, 600}, true);
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_EQ(ends, (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(), nullptr);
+    Pointer({600, 600}, false, true);
+    Type("zz");
+    EXPECT_EQ(field->Text(), "ab");
+}
+
 TEST_F(InputFieldTest, EscapePutsBackTheTextEditingBeganWith) {
     field->SetText("keep");
     field->ActivateInputField();

@@ -176,6 +176,69 @@ TEST_F(SettingMenuSessionTest, TheOpenLanguageListLightsTheItemTheKeysHighlight)
     Close(menu, 1);
 }
 
+// The pointer lights the item it moves onto, as the keys do, and Enter then takes that item; a list
+// that opens under a resting pointer keeps the language it opens on until the pointer moves. A click on
+// an item still takes that one.
+TEST_F(SettingMenuSessionTest, ThePointerOverTheOpenLanguageListLightsTheItemEnterTakes) {
+    auto menu = OpenMenu(true);
+    auto* dropdown = Menu().Dropdown()->CachedMeshDropdown();
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    std::vector<Engine::Ui::Image*> items;
+    std::vector<Engine::Vector2> centres;
+    auto open = [&] {
+        Menu().Dropdown()->Submit();
+        app.StepFrames(2);
+        ASSERT_TRUE(dropdown->IsShow());
+        items.clear();
+        centres.clear();
+        for (auto* toggle : dropdown->DropdownList()->GetComponentsInChildren<Engine::Ui::Toggle>()) {
+            items.push_back(toggle->GetNode().GetComponent<Engine::Ui::Image>());
+            centres.push_back(UI::ScrollAreaExtensions::ScreenRect(*toggle->GetNode().GetRectTransform()).Center());
+        }
+        ASSERT_EQ(items.size(), 4u);
+    };
+    auto lit = [&] {
+        app.StepFrames(1);
+        std::vector<int> shown;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i]->GetColor() == UI::k_focusFrameColor) shown.push_back(static_cast<int>(i));
+        return shown;
+    };
+    open();
+    const Engine::Vector2 second = centres[1];
+    Tap("Keyboard/Escape");
+    app.StepFrames(3);
+    // Opened by the keys with the pointer resting where the second item comes.
+    pointer.MoveTo(second);
+    app.StepFrames(2);
+    open();
+    EXPECT_EQ(lit(), std::vector<int>{0});
+    pointer.MoveTo(second + Engine::Vector2{4, 0});
+    EXPECT_EQ(lit(), std::vector<int>{1});
+    pointer.MoveTo(centres[2]);
+    EXPECT_EQ(lit(), std::vector<int>{2});
+    // The keys go on from the item the pointer lit.
+    Tap("Keyboard/UpArrow");
+    EXPECT_EQ(lit(), std::vector<int>{1});
+    pointer.MoveTo(centres[3]);
+    EXPECT_EQ(lit(), std::vector<int>{3});
+    Tap("Keyboard/Enter");
+    app.StepFrames(3);
+    EXPECT_FALSE(dropdown->IsShow());
+    EXPECT_EQ(Menu().Parameter().GameLanguage, App::Language::LanguageType::zh_CN);
+
+    open();
+    pointer.MoveTo(centres[1]);
+    app.StepFrames(1);
+    pointer.Press(Engine::Ui::PointerButton::Left);
+    app.StepFrames(1);
+    pointer.Release(Engine::Ui::PointerButton::Left);
+    app.StepFrames(3);
+    EXPECT_FALSE(dropdown->IsShow());
+    EXPECT_EQ(Menu().Parameter().GameLanguage, App::Language::LanguageType::en_US);
+    Close(menu, 1);
+}
+
 TEST_F(SettingMenuSessionTest, TheCancelThatClosesTheLanguageListDoesNotCloseTheMenu) {
     auto menu = OpenMenu(true);
     Menu().Dropdown()->Submit();

@@ -123,6 +123,9 @@ TEST_F(SelectableUIGroupTest, DisabledWidgetsTakeFocusButNotSubmitsOrPresses) {
     group->Submit();
     EXPECT_EQ(submits, 1);
     group->DisableUIs();
+    // Disabling dropped the engine's selection: the first press shows the focus again.
+    group->OnInputSelected(1, 0);
+    EXPECT_EQ(Current(), center);
     group->OnInputSelected(1, 0);
     EXPECT_EQ(Current(), right);
     group->Submit();
@@ -134,6 +137,52 @@ TEST_F(SelectableUIGroupTest, DisabledWidgetsTakeFocusButNotSubmitsOrPresses) {
     EXPECT_EQ(Current(), left);
     EXPECT_TRUE(left->IsSelectFromPointer());
     EXPECT_EQ(submits, 2);
+}
+
+// When the light has left the current widget (a click on a button the keys never land on, a widget
+// that went away), a directional press shows it again, or the first widget when the current one is
+// gone, before the next press moves on.
+TEST_F(SelectableUIGroupTest, ADirectionalPressWithTheLightOffTheCurrentWidgetShowsItFirst) {
+    SceneNode& cornerNode = SceneNode::CreateUi("Corner", &group->GetNode());
+    cornerNode.GetRectTransform()->SetAnchoredPosition({800, 450});
+    cornerNode.GetRectTransform()->SetSizeDelta({200, 100});
+    cornerNode.AddComponent<Ui::Image>();
+    int cornerClicks = 0;
+    auto cornerClick = cornerNode.AddComponent<Ui::Button>().OnClick().Connect([&] { ++cornerClicks; });
+    enum class Loss { CornerClick, NothingSelected, CurrentHidden };
+    struct Case {
+        const char* name;
+        SelectableButtonHover* from;
+        Loss loss;
+        Vector2 press;
+        SelectableButtonHover* shown;
+        SelectableButtonHover* next;
+    };
+    const Case cases[] = {
+        {"a click on a button outside the group", center, Loss::CornerClick, {1, 0}, center, right},
+        {"the selection dropped", up, Loss::NothingSelected, {0, -1}, up, center},
+        {"the current widget hidden", up, Loss::CurrentHidden, {1, 0}, center, right},
+    };
+    auto& events = Ui::EventSystem::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.from->Selected(false);
+        ASSERT_EQ(Current(), c.from);
+        switch (c.loss) {
+            case Loss::CornerClick: Click(*cornerNode.GetRectTransform()); break;
+            case Loss::NothingSelected: events.SetSelected(nullptr); break;
+            case Loss::CurrentHidden: c.from->GetNode().SetActive(false); break;
+        }
+        ASSERT_FALSE(events.CurrentSelected() == &c.from->GetNode() && c.from->GetNode().ActiveInHierarchy());
+        group->OnInputSelected(c.press);
+        EXPECT_EQ(Current(), c.shown);
+        EXPECT_EQ(events.CurrentSelected(), &c.shown->GetNode());
+        group->OnInputSelected(c.press);
+        EXPECT_EQ(Current(), c.next);
+        EXPECT_EQ(events.CurrentSelected(), &c.next->GetNode());
+        c.from->GetNode().SetActive(true);
+    }
+    EXPECT_EQ(cornerClicks, 1);
 }
 
 TEST_F(SelectableUIGroupTest, PointerHoverSelectsWithTheSoundUnlessTurnedOff) {

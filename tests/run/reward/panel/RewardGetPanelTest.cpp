@@ -17,6 +17,7 @@
 #include "engine/ui/EventSystem.h"
 #include "master/records/SpecialCard.h"
 #include "engine/scene/RectTransform.h"
+#include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
 #include "master/records/Glossary.h"
 #include "run/menu/DungeonMenu.h"
@@ -274,6 +275,43 @@ TEST_F(RewardGetPanelTest, APickOneOpeningUnderARestingPointerLeavesTheKeysTheFi
     pointer.MoveTo(second + Engine::Vector2{3.0f, 0.0f});
     app.StepFrames(2);
     EXPECT_EQ(focused(), Picker()->Choice(1));
+}
+
+// A click on the plate between two choices, or on its empty top, is no choice: the focused choice stays
+// lit and the keys go on from it.
+TEST_F(RewardGetPanelTest, AClickBetweenAPickOnesChoicesKeepsTheFocusedOne) {
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto& panel = Panel(0, {PanelDrawn("r_sel", {"k1", "k2"})});
+    auto wait = OpenAndWait(panel);
+    panel.Button(0)->Submit();
+    ASSERT_TRUE(app.StepUntil([&] { return Picker() != nullptr; }, 10));
+    auto* first = Picker()->Choice(0);
+    auto* second = Picker()->Choice(1);
+    ASSERT_TRUE(first && second);
+    const Engine::Rect a = Engine::Ui::RectMath::ScreenRect(*first->GetNode().GetRectTransform());
+    const Engine::Rect b = Engine::Ui::RectMath::ScreenRect(*second->GetNode().GetRectTransform());
+    const Engine::Vector2 between{(a.x + a.width + b.x) / 2, a.Center().y};
+    ASSERT_LT(a.x + a.width, between.x);
+    ASSERT_LT(between.x, b.x);
+    const Engine::Vector2 above{a.Center().x, a.y - 60.0f};
+    auto& events = Engine::Ui::EventSystem::Instance();
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    for (const Engine::Vector2 at : {between, above}) {
+        SCOPED_TRACE(at.y);
+        Picker()->Group()->Selected(1);
+        pointer.MoveTo(at);
+        pointer.Press(Engine::Ui::PointerButton::Left);
+        app.StepFrames(1);
+        pointer.Release(Engine::Ui::PointerButton::Left);
+        app.StepFrames(2);
+        ASSERT_FALSE(events.HitTestAll(at).empty()) << "the click fell through the plate";
+        EXPECT_EQ(events.CurrentSelected(), &second->GetNode());
+        EXPECT_EQ(second->GetNode().GetComponent<Engine::Ui::Image>()->GetColor(), UI::k_focusFrameColor);
+        Picker()->Group()->OnInputSelected(-1, 0);
+        EXPECT_EQ(events.CurrentSelected(), &first->GetNode());
+    }
+    Picker()->SkipButton()->Submit();
+    app.StepFrames(3);
 }
 
 // What the scene shows beside the panels (the divination's portrait frame stood out at the reward
