@@ -179,7 +179,17 @@ void SelectableUIGroup::FirstSelected(const std::function<bool(SelectableUIBase*
 }
 
 void SelectableUIGroup::Submit() {
-    if (SelectableUIBase* current = m_currentUI.Get()) current->Submit();
+    SelectableUIBase* current = m_currentUI.Get();
+    if (!current) return;
+    // While a click has lit another widget (a corner or close button outside the group), Enter would
+    // press a widget the player does not see lit: it shows the group's light again instead.
+    Ui::Selectable* widget = current->Selectable();
+    Engine::SceneNode* lit = Ui::EventSystem::Instance().CurrentSelected();
+    if (lit && widget && lit != &widget->GetNode() && IsLive(current)) {
+        SelectedImpl(current, false);
+        if (ShowsFocus()) return;
+    }
+    current->Submit();
 }
 
 Observable<SelectableUIBase*> SelectableUIGroup::OnAnySubmitAsObservable() const {

@@ -185,6 +185,30 @@ TEST_F(SelectableUIGroupTest, ADirectionalPressWithTheLightOffTheCurrentWidgetSh
     EXPECT_EQ(cornerClicks, 1);
 }
 
+// Enter after a click lit a button outside the group does not press the group's widget unseen: it
+// shows the light there first, and the next Enter presses it. With nothing lit it presses at once.
+TEST_F(SelectableUIGroupTest, EnterWithAnotherButtonLitShowsTheGroupsLightBeforeItPresses) {
+    SceneNode& cornerNode = SceneNode::CreateUi("Corner", &group->GetNode());
+    cornerNode.GetRectTransform()->SetAnchoredPosition({800, 450});
+    cornerNode.GetRectTransform()->SetSizeDelta({200, 100});
+    cornerNode.AddComponent<Ui::Image>();
+    auto& corner = cornerNode.AddComponent<Ui::Button>();
+    int submits = 0;
+    auto subscription = group->OnAnySubmitAsObservable().Subscribe([&](SelectableUIBase* const&) { ++submits; });
+    auto& events = Ui::EventSystem::Instance();
+    center->Selected(false);
+    Click(*cornerNode.GetRectTransform());
+    ASSERT_EQ(events.CurrentSelected(), &corner.GetNode());
+    group->Submit();
+    EXPECT_EQ(submits, 0);
+    EXPECT_EQ(events.CurrentSelected(), &center->GetNode());
+    group->Submit();
+    EXPECT_EQ(submits, 1);
+    events.SetSelected(nullptr);
+    group->Submit();
+    EXPECT_EQ(submits, 2);
+}
+
 TEST_F(SelectableUIGroupTest, PointerHoverSelectsWithTheSoundUnlessTurnedOff) {
     Ui::PointerInput& pointer = Ui::PointerInput::Instance();
     ClearCues();
