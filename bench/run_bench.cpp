@@ -20,6 +20,7 @@
 #include "engine/prefs/MemoryPreferenceBackend.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/runtime/Log.h"
+#include "event/scenario/EventPlayer.h"
 #include "runsim/WholeRun.h"
 
 using namespace Zelt;
@@ -58,6 +59,9 @@ void BM_WholeRun(benchmark::State& state, bool greedy) {
     Run::WholeRunSetup setup;
     setup.style = "s0001";
     setup.greedy = greedy;
+    // As runsim plays its runs: one event player for all of them.
+    App::Event::HeadlessEventPlayer events;
+    setup.events = &events;
     // The first run builds what every later one reuses (scenes, pools, caches).
     setup.seed = 0;
     Run::PlayWholeRun(*app, setup);

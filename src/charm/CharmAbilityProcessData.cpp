@@ -1,5 +1,7 @@
 #include "charm/CharmAbilityProcessData.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Log.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
@@ -62,6 +64,27 @@ CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedMainCharmAbilit
 }
 CharmAbilityPairs CharmAbilityProcessData::FindPossessionEquippedSubCharmAbilities(Run run) const {
     return Find(false, true, run);
+}
+
+bool CharmAbilityProcessData::EquippedAbilityKinds(const Save::Parameter::MapParameter& run, std::vector<AbilityKind>& kinds) {
+    kinds.clear();
+    if (!MstMemoryManager::Instance().IsDatabaseAvailable()) return true;
+    const auto* abilities = MstMemoryManager::Peek<Mst::Tables::CharmAbilityTable>();
+    const auto* charms = MstMemoryManager::Peek<Mst::Tables::CharmTable>();
+    auto add = [&](const std::string& id) {
+        const auto& ability = FindAbility(abilities, id);
+        if (!ability) return;
+        const AbilityKind kind{ability->Type(), ability->Timing()};
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
+    };
+    for (const auto& charm : run.CharmList()) {
+        if (!charm || !charm->Equipped()) continue;
+        const Mst::Class::Charm* mstCharm = charms ? charms->FindByID(MstString::Borrow(charm->CharmID())).get() : nullptr;
+        if (!mstCharm) return false;
+        for (const auto& id : mstCharm->AbilityIDs()) add(id);
+        for (const auto& id : charm->SubCharmAbilityIDList()) add(id);
+    }
+    return true;
 }
 
 std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> CharmAbilityProcessData::FindBattleReaction(

@@ -25,6 +25,13 @@ struct CharmAbilityPair {
 };
 using CharmAbilityPairs = std::vector<CharmAbilityPair>;
 
+// The type and timing of an ability.
+struct AbilityKind {
+    AbilityType type;
+    AbilityTiming timing;
+    bool operator==(const AbilityKind&) const = default;
+};
+
 // Looks the charms up again at every call. Without a run given it reads the save store's run, and
 // finds nothing before the store has a run.
 class CharmAbilityProcessData {
@@ -42,6 +49,10 @@ public:
     CharmAbilityPairs FindPossessionEquippedMainCharmAbilities(Run run = nullptr) const;
     CharmAbilityPairs FindPossessionEquippedSubCharmAbilities(Run run = nullptr) const;
     std::shared_ptr<const Mst::Class::CharmAbilityTypeReaction> FindBattleReaction(AbilityTarget target) const;
+    // Into kinds (cleared first), each once: the kinds of every ability, main or sub, of the run's
+    // equipped charms, those a pair search finds for some type and timing. False, with kinds
+    // unfinished, when an equipped charm has no record (a search of its kind reports it).
+    static bool EquippedAbilityKinds(const Save::Parameter::MapParameter& run, std::vector<AbilityKind>& kinds);
 
 private:
     CharmAbilityPairs Find(bool main, bool sub, Run given) const;

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "charm/CharmAbilityProcessData.h"
 #include "charm/CharmAbilityShortCut.h"
+#include "engine/text/EnumNames.h"
 #include "run/RunTestSupport.h"
 
 namespace Zelt::App::Run::Testing {
@@ -62,6 +67,31 @@ TEST_F(CharmServicesTest, EnhanceHealCountsMainAndSubAbilities) {
     CharmAbilityShortCut::ApplyEnhanceHeal(Timing::RestHeal, heal, &map);
     EXPECT_EQ(heal, 6);
     EXPECT_EQ(*uses, 3);
+}
+
+// A battle sets up a charm ability only when a pair search of its kind finds something: the kinds
+// gathered at once are exactly those, main and sub, equipped only, the same kind once.
+TEST_F(CharmServicesTest, EquippedAbilityKindsAreTheKindsAPairSearchFinds) {
+    Install({AbilityRow("heal", AT::Heal, "5", Timing::RestArrived), AbilityRow("heal2", AT::Heal, "3", Timing::RestArrived),
+             AbilityRow("shop", AT::Heal, "5", Timing::ShopArrived), AbilityRow("money", AT::AddMoney, "9", Timing::BattleEnd),
+             AbilityRow("draw", AT::Draw, "1", Timing::BattleTurn)},
+            {CharmRow("a", "heal"), CharmRow("b", "heal2,money"), CharmRow("c", "draw")});
+    Equip("a", {"shop", "missing"});
+    Equip("b");
+    Equip("c")->SetEquipped(false);
+    std::vector<CharmCommon::AbilityKind> kinds;
+    ASSERT_TRUE(CharmCommon::CharmAbilityProcessData::EquippedAbilityKinds(map, kinds));
+    EXPECT_EQ(kinds.size(), 3u);
+    for (const auto type : Engine::EnumValues<AT>()) {
+        for (const auto timing : Engine::EnumValues<Timing>()) {
+            const bool found = !CharmCommon::CharmAbilityProcessData(type, timing).FindPossessionEquippedCharmAbilities(&map).empty();
+            const bool gathered = std::find(kinds.begin(), kinds.end(), CharmCommon::AbilityKind{type, timing}) != kinds.end();
+            EXPECT_EQ(gathered, found) << Engine::EnumName(type) << " at " << Engine::EnumName(timing);
+        }
+    }
+    // An equipped charm without its record leaves the search to each kind, which reports it.
+    Equip("gone");
+    EXPECT_FALSE(CharmCommon::CharmAbilityProcessData::EquippedAbilityKinds(map, kinds));
 }
 
 struct DiscountCase {

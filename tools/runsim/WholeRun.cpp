@@ -217,7 +217,9 @@ public:
 
 WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& setup) {
     Player player(setup.greedy, setup.seed, setup.nodeChoices);
-    App::Event::HeadlessEventPlayer events;
+    std::unique_ptr<App::Event::HeadlessEventPlayer> ownEvents;
+    if (!setup.events) ownEvents = std::make_unique<App::Event::HeadlessEventPlayer>();
+    App::Event::HeadlessEventPlayer& events = setup.events ? *setup.events : *ownEvents;
     // An event's choice: greedy takes the first usable option, random any usable one, drawn from the
     // event's own stream so that a seed replays it.
     events.chooser = [greedy = setup.greedy](const App::Event::ChoiceOffer& offer) {
@@ -406,6 +408,8 @@ int RunBatchMain(const std::vector<std::string>& args) {
 
     Engine::HeadlessFrames app;
     app.SetFastForward(true);
+    App::Event::HeadlessEventPlayer events;
+    setup.events = &events;
     long long clears = 0, floors = 0, decisions = 0;
     int code = 0;
     const auto started = std::chrono::steady_clock::now();

@@ -10,6 +10,10 @@
 #include "engine/scene/HeadlessFrames.h"
 #include "master/records/DifficultyInfo.h"
 
+namespace Zelt::App::Event {
+class HeadlessEventPlayer;
+}  // namespace Zelt::App::Event
+
 namespace Zelt::Tools::RunSim {
 
 struct WholeRunSetup {
@@ -31,6 +35,9 @@ struct WholeRunSetup {
     // Set: called once the run has ended, with the run's world bound (what reads the store reads the
     // run's save there).
     std::function<void()> atEnd;
+    // Set: the run's events play on this player (runs one after another share one, which keeps its
+    // stage and runners); none: the run makes its own. Its chooser becomes the run's policy's.
+    App::Event::HeadlessEventPlayer* events = nullptr;
 };
 
 struct WholeRunRecord {

@@ -157,8 +157,15 @@ void CharmAbilityAffectAction::Setup() {
     if (!run) return;
     const auto& owned = run->CharmList();
     if (std::none_of(owned.begin(), owned.end(), [](const auto& charm) { return charm && charm->Equipped(); })) return;
+    // The equipped kinds gathered once, rather than each ability searching every charm for its own.
+    std::vector<CharmCommon::AbilityKind> kinds;
+    const bool gathered = CharmCommon::CharmAbilityProcessData::EquippedAbilityKinds(*run, kinds);
     for (auto* charm : m_container.Container()) {
-        if (charm && charm->AnyEquippedPair(m_context)) charm->Setup(m_context);
+        if (!charm) continue;
+        const bool equipped = gathered ? std::find(kinds.begin(), kinds.end(),
+                                                   CharmCommon::AbilityKind{charm->CharmAbilityType(), charm->Timing()}) != kinds.end()
+                                       : charm->AnyEquippedPair(m_context);
+        if (equipped) charm->Setup(m_context);
     }
 }
 

@@ -21,4 +21,12 @@ std::string ToJson(const T& value) {
     return writer.TakeText();
 }
 
+// The text written into room's buffer (see Writer(std::string)).
+template <class T>
+std::string ToJson(const T& value, std::string room) {
+    Writer writer(std::move(room));
+    WriteTo(writer, value);
+    return writer.TakeText();
+}
+
 }  // namespace Zelt::Engine::Json

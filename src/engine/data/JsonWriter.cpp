@@ -68,6 +68,11 @@ bool SurvivesDouble(const char* begin, const char* end, float value) {
 // rather than grown by doubling from a small buffer.
 Writer::Writer() { m_text.reserve(8192); }
 
+Writer::Writer(std::string room) : m_text(std::move(room)) {
+    m_text.clear();
+    if (m_text.capacity() < 8192) m_text.reserve(8192);
+}
+
 void Writer::Grow(std::size_t n) {
     // Doubling within the room reserved at the start fills only what the text reaches.
     m_text.resize(std::max({m_size + n, m_text.size() * 2, std::size_t{256}}));

@@ -21,6 +21,9 @@ namespace Zelt::Engine::Json {
 class Writer {
 public:
     Writer();
+    // Writes into room's buffer (its text dropped): a caller encoding often into one buffer it keeps
+    // asks the heap for nothing once the buffer has grown to its texts.
+    explicit Writer(std::string room);
     void BeginObject();
     void EndObject();
     void BeginArray();

@@ -43,6 +43,12 @@ void CommandEngine::Initialize(const ScenarioData* scenario, const std::vector<B
     Initialize(scenario->Commands(), runners);
 }
 
+void CommandEngine::TakeCommands(const ScenarioData* scenario) {
+    if (!scenario) return;
+    m_commands = scenario->Commands();
+    m_cancel = std::make_unique<CancellationTokenSource>();
+}
+
 void CommandEngine::Raise(Engine::Signal<>& raw, Engine::Signal<>& filtered) {
     raw.Invoke();
     if (!m_isResetRunning) filtered.Invoke();

@@ -108,6 +108,9 @@ public:
     void Initialize(std::vector<std::shared_ptr<const BaseCommand>> commands, const std::vector<BaseCommandRunner*>& runners);
     // Nothing without a scenario.
     void Initialize(const ScenarioData* scenario, const std::vector<BaseCommandRunner*>& runners);
+    // Another scenario's commands for the runners registered last, whose operations stay; a fresh skip
+    // switch. Nothing without a scenario.
+    void TakeCommands(const ScenarioData* scenario);
 
     // One run of the commands; it ends normally after a finished, skipped, cancelled or failed run.
     Engine::Task<> RunTask(Engine::CancellationToken ct);

@@ -27,7 +27,15 @@ CommandEngineDirector::~CommandEngineDirector() {
 
 void CommandEngineDirector::Initialize(std::shared_ptr<const ScenarioData> scenario) {
     if (scenario) m_scenario = std::move(scenario);
+    if (!m_scenario) return;
     m_engine.Initialize(m_scenario.get(), m_gatherRunners ? m_gatherRunners() : std::vector<BaseCommandRunner*>{});
+    m_initialized = true;
+}
+
+void CommandEngineDirector::Load(std::shared_ptr<const ScenarioData> scenario) {
+    if (!m_initialized) return Initialize(std::move(scenario));
+    if (scenario) m_scenario = std::move(scenario);
+    m_engine.TakeCommands(m_scenario.get());
 }
 
 void CommandEngineDirector::Play(Engine::CancellationToken ct) { m_engine.RunTask(ct).Forget(); }

@@ -22,6 +22,9 @@ public:
     // A given scenario becomes the director's; then the engine is initialised with it (nothing
     // happens in the engine while no scenario is set).
     void Initialize(std::shared_ptr<const ScenarioData> scenario = nullptr);
+    // As Initialize, for a stage whose runners have not changed since it was initialised: their
+    // operations stay registered instead of being gathered again (the first load gathers them).
+    void Load(std::shared_ptr<const ScenarioData> scenario);
     void Play(Engine::CancellationToken ct);
     Engine::Task<> PlayTask(Engine::CancellationToken ct);
     void Skip() { m_engine.Skip(); }
@@ -45,6 +48,7 @@ private:
     CommandEngine m_engine;
     std::function<std::vector<BaseCommandRunner*>()> m_gatherRunners;
     std::shared_ptr<const ScenarioData> m_scenario;
+    bool m_initialized = false;
     Engine::CancellationTokenSource m_destroy;
     std::vector<Engine::Connection> m_connections;
 };

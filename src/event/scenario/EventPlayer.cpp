@@ -1,12 +1,12 @@
 #include "event/scenario/EventPlayer.h"
 
-#include <cstdint>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "app/scenes/SceneName.h"
 #include "engine/assets/Stowage.h"
@@ -47,9 +47,24 @@ std::shared_ptr<SceneManagement::EndingArgs> EndingAfter(const std::string& stor
     return ending;
 }
 
+// A file's size and modification time, from one stat.
+struct FileStamp {
+    long long size = 0;
+    long long seconds = 0;
+    long long nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+bool Stamp(const std::string& file, FileStamp& stamp) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return false;
+    stamp = {static_cast<long long>(info.st_size), static_cast<long long>(info.st_mtim.tv_sec),
+             static_cast<long long>(info.st_mtim.tv_nsec)};
+    return true;
+}
+
 struct ParsedScenario {
-    std::uintmax_t size = 0;
-    std::filesystem::file_time_type time{};
+    FileStamp stamp;
     std::shared_ptr<const ScenarioData> scenario;
 };
 
@@ -104,19 +119,20 @@ std::shared_ptr<const ScenarioData> EventRouting::LoadScenario(const std::string
         error = "the event has no scenario key";
         return nullptr;
     }
-    const auto path = Engine::Stowage::Root() / (key + ".json");
+    // The path as the root joined with the key would spell it, without making one on a cache hit.
+    std::string file = Engine::Stowage::Root().native();
+    if (!file.empty() && file.back() != '/') file += '/';
+    file.append(key).append(".json");
     // The same events come back run after run, and a scenario plays read-only: one parsed while its
     // file keeps its size and time is handed out again.
-    std::error_code sizeError;
-    std::error_code timeError;
-    const auto size = std::filesystem::file_size(path, sizeError);
-    const auto time = std::filesystem::last_write_time(path, timeError);
-    const bool stamped = !sizeError && !timeError;
+    FileStamp stamp;
+    const bool stamped = Stamp(file, stamp);
     auto& cache = ParsedScenarios();
     if (stamped) {
-        auto it = cache.find(path.native());
-        if (it != cache.end() && it->second.size == size && it->second.time == time) return it->second.scenario;
+        auto it = cache.find(file);
+        if (it != cache.end() && it->second.stamp == stamp) return it->second.scenario;
     }
+    const std::filesystem::path path(file);
     std::string text;
     try {
         text = Engine::ReadFileCapped(path, 4u << 20, "The scenario");
@@ -129,7 +145,7 @@ std::shared_ptr<const ScenarioData> EventRouting::LoadScenario(const std::string
         error = read.issues.empty() ? "no scenario" : read.issues.front().Text();
         return nullptr;
     }
-    if (stamped) cache.insert_or_assign(path.native(), ParsedScenario{size, time, read.scenario});
+    if (stamped) cache.insert_or_assign(std::move(file), ParsedScenario{stamp, read.scenario});
     return read.scenario;
 }
 
@@ -152,12 +168,28 @@ Engine::Task<int> HeadlessStage::ChooseTask(const ChoiceOffer& offer, Engine::Ca
     co_return chosen;
 }
 
+struct HeadlessEventPlayer::Kit {
+    explicit Kit(IEventStage* given) : given(given), stage(given ? *given : headless), runners(stage) {}
+    IEventStage* const given;
+    HeadlessStage headless;
+    IEventStage& stage;
+    EventRunners runners;
+    CommandEngineDirector director{[this] { return runners.All(); }};
+};
+
+HeadlessEventPlayer::HeadlessEventPlayer(Engine::HeadlessFrames& frames) : m_frames(&frames) {}
+HeadlessEventPlayer::HeadlessEventPlayer() = default;
+HeadlessEventPlayer::~HeadlessEventPlayer() = default;
+
 EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> scenario, const SceneManagement::EventArgs& args,
                                            Run::RunContext* run) {
     auto eventArgs = std::make_shared<SceneManagement::EventArgs>(args);
-    HeadlessStage headless;
-    headless.chooser = chooser;
-    IEventStage& stage = this->stage ? *this->stage : headless;
+    if (!m_kit || m_kit->given != this->stage) m_kit = std::make_unique<Kit>(this->stage);
+    Kit& kit = *m_kit;
+    // What the last event left on the headless stage goes: each event starts with no speaker.
+    kit.headless.chooser = chooser;
+    kit.headless.SetSpeakerName({});
+    IEventStage& stage = kit.stage;
     Engine::RandomStreams streams(Engine::Random::RunSeed());
     auto& store = Save::UserData::Instance();
     std::unique_ptr<Run::RunContext> storeRun;
@@ -166,13 +198,21 @@ EventEnd HeadlessEventPlayer::PlayScenario(std::shared_ptr<const ScenarioData> s
         run = storeRun.get();
     }
     EventContext context(scenario.get(), eventArgs, args.Type(), stage, run, EventGlobalSettings{});
-    EventRunners runners(stage);
-    runners.SetContext(context);
+    kit.runners.SetContext(context);
     // Headless, a line is read as soon as it shows.
     auto autoRead = context.InputData().OnWaitingForPlayer().Connect([&context] { context.InputData().Submit(); });
-    CommandEngineDirector director([&runners] { return runners.All(); });
-    director.Initialize(scenario);
+    auto& director = kit.director;
+    director.Load(scenario);
     auto task = director.PlayTask(director.DestroyToken());
+    // A walk that is still running when the event ends is cancelled with its director, which the next
+    // event then does not share.
+    struct Drop {
+        std::unique_ptr<Kit>& kit;
+        const Engine::Task<>& task;
+        ~Drop() {
+            if (!task.IsDone()) kit.reset();
+        }
+    } drop{m_kit, task};
     if (!m_frames) throw Engine::InvalidOperationError("The headless event player has no frames to play on.");
     if (!m_frames->StepUntil([&task] { return task.IsDone(); }, maxFrames)) {
         Engine::Log::Error("The event " + args.AssetAddress() + " did not end; it is stopped");

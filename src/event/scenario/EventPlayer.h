@@ -78,8 +78,11 @@ private:
 class HeadlessEventPlayer final : public Run::IRunEventPlayer {
 public:
     // frames: where events played outside a run session step (runsim's one-node scenarios).
-    explicit HeadlessEventPlayer(Engine::HeadlessFrames& frames) : m_frames(&frames) {}
-    HeadlessEventPlayer() = default;
+    explicit HeadlessEventPlayer(Engine::HeadlessFrames& frames);
+    HeadlessEventPlayer();
+    ~HeadlessEventPlayer() override;
+    HeadlessEventPlayer(const HeadlessEventPlayer&) = delete;
+    HeadlessEventPlayer& operator=(const HeadlessEventPlayer&) = delete;
     // The event record's or story's scenario by the arguments' key. A key that does not resolve, or a
     // faulty file, logs an error and goes to the return scene.
     Run::NodeScene Play(const SceneManagement::EventArgs& args, Engine::HeadlessFrames& frames) override;
@@ -95,7 +98,11 @@ public:
     int maxFrames = 60 * 60 * 30;
 
 private:
+    // The stage, runners and director the events play on, made by the first and kept for the next
+    // while the stage stays (each event still gets a context of its own).
+    struct Kit;
     Engine::HeadlessFrames* m_frames = nullptr;
+    std::unique_ptr<Kit> m_kit;
 };
 
 }  // namespace Zelt::App::Event

@@ -62,7 +62,13 @@ public:
 
     template <class T>
     void Save(const std::string& key, T& data) {
-        WriteText(key, Engine::Json::ToJson(data));
+        // A run saves its records over and over: their text is written into one buffer kept for the
+        // thread (taken while in use, so a save within a save only makes its own), and the store
+        // copies it into the room the entry's last text left.
+        thread_local std::string room;
+        std::string text = Engine::Json::ToJson(data, std::move(room));
+        WriteText(key, text);
+        room = std::move(text);
     }
 
     // A new record read from the entry; a missing entry is written from defaults first. An entry

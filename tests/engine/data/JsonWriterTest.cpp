@@ -253,6 +253,25 @@ TEST(JsonWriterTest, TextReadHalfWayGoesOnPastTheReservedRoom) {
     EXPECT_EQ(writer.TakeText(), expected);
 }
 
+// A writer over a buffer kept from an earlier text writes as a fresh one does: nothing of the old
+// text shows, whether the new one is shorter or longer, and the buffer's room is kept.
+TEST(JsonWriterTest, AWriterOverAKeptBufferWritesAsAFreshOne) {
+    const auto encode = [](Json::Writer writer, int count) {
+        writer.BeginArray();
+        for (int i = 0; i < count; ++i) writer.Value(std::string(50, 'a' + i % 26));
+        writer.EndArray();
+        return writer.TakeText();
+    };
+    std::string room = encode(Json::Writer(), 400);
+    const std::size_t capacity = room.capacity();
+    for (const int count : {3, 0, 400, 600}) {
+        const std::string fresh = encode(Json::Writer(), count);
+        room = encode(Json::Writer(std::move(room)), count);
+        EXPECT_EQ(room, fresh) << count;
+        EXPECT_GE(room.capacity(), count == 600 ? fresh.size() : capacity) << count;
+    }
+}
+
 TEST(JsonParseTest, BadTextGivesNulloptWithADescription) {
     for (const char* text : {"", "{", "[1,]", "{'a':1}", "tru", "1 2", "\"\xff\"", "1e99999"}) {
         EXPECT_FALSE(Json::Parse(text).has_value()) << text;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/scenes/SceneName.h"
 #include "battlescene/SampleWorld.h"
@@ -144,6 +145,57 @@ TEST_F(HeadlessEvents, ScenariosThatCannotPlayEndWhereTheyWereGoing) {
         EXPECT_EQ(next.sceneName, SceneName::k_Map);
         EXPECT_TRUE(log.Has(LogLevel::Error, "ScenarioAssets/EventScenario/Events/wishing_well cannot play"));
     }
+}
+
+// One player plays event after event on the stage and runners it keeps: what one event leaves (a skip
+// of one stopped for never ending, the run it changed) never reaches the next, which plays as it would
+// on a fresh player.
+TEST_F(HeadlessEvents, AnEventAfterAnotherOnOnePlayerPlaysAsOnAFreshOne) {
+    const auto events = [](const KeptLog& log) {
+        std::vector<std::string> lines;
+        for (const auto& m : log.messages)
+            if (m.text.find("[Event]") != std::string::npos) lines.push_back(m.text);
+        return lines;
+    };
+    const auto money = Scenario(R"({"name": "Event_Money", "commands": [{"type": "SetTextBoxCommand", "m_nameEntry": "Speaker_Tirwen", "m_textEntry": "paid"},
+        {"type": "MoneyChangeCommand", "m_num": 40}, {"type": "SetTextBoxActiveCommand"}]})");
+    const auto stuck = Scenario(R"({"name": "Event_Stuck", "commands": [{"type": "WaitSecCommand", "m_waitSec": 1000}]})");
+    const EventArgs args("event_lost_peddler", SceneName::k_Map);
+    auto& deck = *Save::UserData::Instance().Deck().Data();
+    Engine::RandomStreams streams(3);
+
+    Save::Parameter::MapParameter alone;
+    alone.SetMoney(100);
+    Run::RunContext aloneRun(alone, deck, streams);
+    std::vector<std::string> aloneLines;
+    {
+        KeptLog log;
+        HeadlessEventPlayer fresh{app.App()};
+        fresh.PlayScenario(money, args, &aloneRun);
+        aloneLines = events(log);
+    }
+    ASSERT_EQ(alone.Money(), 140);
+    ASSERT_FALSE(aloneLines.empty());
+
+    player.maxFrames = 30;
+    {
+        KeptLog log;
+        player.PlayScenario(stuck, args, &aloneRun);
+        ASSERT_TRUE(log.Has(LogLevel::Error, "did not end"));
+    }
+    Save::Parameter::MapParameter first;
+    first.SetMoney(100);
+    Run::RunContext firstRun(first, deck, streams);
+    player.PlayScenario(money, args, &firstRun);
+    Save::Parameter::MapParameter second;
+    second.SetMoney(100);
+    Run::RunContext secondRun(second, deck, streams);
+    KeptLog log;
+    player.PlayScenario(money, args, &secondRun);
+    EXPECT_FALSE(log.Has(LogLevel::Warning, "Skipped"));
+    EXPECT_EQ(events(log), aloneLines);
+    EXPECT_EQ(first.Money(), 140);
+    EXPECT_EQ(second.Money(), 140);
 }
 
 // A scenario file is parsed once while it stays as it is: loaded again it is the same scenario, and a
