@@ -56,6 +56,14 @@ protected:
         group->TryGetCurrentUI(ui);
         return ui;
     }
+    // A plain button in the corner, outside the group: a click lights it, the keys never land on it.
+    Ui::Button& CornerButton() {
+        SceneNode& node = SceneNode::CreateUi("Corner", &group->GetNode());
+        node.GetRectTransform()->SetAnchoredPosition({800, 450});
+        node.GetRectTransform()->SetSizeDelta({200, 100});
+        node.AddComponent<Ui::Image>();
+        return node.AddComponent<Ui::Button>();
+    }
 
     SelectableButtonHover *center, *up, *down, *left, *right, *hidden;
     SelectableUIGroup* group = nullptr;
@@ -143,12 +151,9 @@ TEST_F(SelectableUIGroupTest, DisabledWidgetsTakeFocusButNotSubmitsOrPresses) {
 // that went away), a directional press shows it again, or the first widget when the current one is
 // gone, before the next press moves on.
 TEST_F(SelectableUIGroupTest, ADirectionalPressWithTheLightOffTheCurrentWidgetShowsItFirst) {
-    SceneNode& cornerNode = SceneNode::CreateUi("Corner", &group->GetNode());
-    cornerNode.GetRectTransform()->SetAnchoredPosition({800, 450});
-    cornerNode.GetRectTransform()->SetSizeDelta({200, 100});
-    cornerNode.AddComponent<Ui::Image>();
+    SceneNode& cornerNode = CornerButton().GetNode();
     int cornerClicks = 0;
-    auto cornerClick = cornerNode.AddComponent<Ui::Button>().OnClick().Connect([&] { ++cornerClicks; });
+    auto cornerClick = cornerNode.GetComponent<Ui::Button>()->OnClick().Connect([&] { ++cornerClicks; });
     enum class Loss { CornerClick, NothingSelected, CurrentHidden };
     struct Case {
         const char* name;
@@ -188,11 +193,8 @@ TEST_F(SelectableUIGroupTest, ADirectionalPressWithTheLightOffTheCurrentWidgetSh
 // Enter after a click lit a button outside the group does not press the group's widget unseen: it
 // shows the light there first, and the next Enter presses it. With nothing lit it presses at once.
 TEST_F(SelectableUIGroupTest, EnterWithAnotherButtonLitShowsTheGroupsLightBeforeItPresses) {
-    SceneNode& cornerNode = SceneNode::CreateUi("Corner", &group->GetNode());
-    cornerNode.GetRectTransform()->SetAnchoredPosition({800, 450});
-    cornerNode.GetRectTransform()->SetSizeDelta({200, 100});
-    cornerNode.AddComponent<Ui::Image>();
-    auto& corner = cornerNode.AddComponent<Ui::Button>();
+    auto& corner = CornerButton();
+    SceneNode& cornerNode = corner.GetNode();
     int submits = 0;
     auto subscription = group->OnAnySubmitAsObservable().Subscribe([&](SelectableUIBase* const&) { ++submits; });
     auto& events = Ui::EventSystem::Instance();
