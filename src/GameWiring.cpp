@@ -40,6 +40,7 @@
 #include "run/nodes/shop/ShopProc.h"
 #include "run/nodes/treasure/TreasureProc.h"
 #include "run/reward/panel/BattleRewardPanel.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "sound_settings/activity/ActivityManager.h"
 #include "sound_settings/settings/SettingsInstall.h"
@@ -115,6 +116,8 @@ void InstallGame(const GameWiringOptions& wiring) {
     // Progression: each battle reports to the commission board and the achievement hub, which the
     // boot builds over the loaded save before the title.
     Zelt::App::Battle::BattleProc::SetServicesProvider([] { return Zelt::App::Progress::BattleHubs(); });
+    // Each battle is one of the game's run: set up from it and leaving where it says.
+    Zelt::App::Battle::BattleProc::SetRunProvider([]() -> Zelt::App::Battle::IRunBattles* { return &Zelt::App::Run::RunSession::Game(); });
     Zelt::App::BootServices::Current().achievementInitialize = [] { return Zelt::App::Progress::StartupTask(); };
     Zelt::App::Commission::RegisterCommissionScene();
     Zelt::App::Commission::InstallCommissionNotice();

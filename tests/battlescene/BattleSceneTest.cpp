@@ -7,6 +7,7 @@
 #include "../app/TutorialServiceFake.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "battle/scene/BattleProc.h"
+#include "battle/session/RunBattle.h"
 #include "battlescene/SampleWorld.h"
 #include "battlesim/BattleRun.h"
 #include "battlesim/Report.h"
@@ -63,6 +64,39 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     for (const auto& l : lines)
         if (l == line) return true;
     return false;
+}
+
+// A battle of the game's run is set up by the run it plays in, which takes its result and names where
+// the battle leaves to.
+TEST(BattleSceneTest, TheRunItPlaysInSetsTheBattleUpAndNamesWhereItLeaves) {
+    struct Run final : App::Battle::IRunBattles {
+        int entered = 0;
+        std::vector<App::Battle::BattleResultStatus> results;
+        App::Battle::BattleSessionSetup EnterBattle(std::shared_ptr<App::SceneManagement::BattleArgs> args) override {
+            ++entered;
+            return App::Battle::RunBattleSetup(*args, App::Battle::BattleRunState::FromUserData());
+        }
+        App::Battle::RunBattleExit LeaveBattle(const App::Battle::RunBattleResult& result) override {
+            results.push_back(result.status);
+            App::Battle::RunBattleExit exit;
+            exit.won = true;
+            exit.scene = "MapClear";
+            return exit;
+        }
+    } run;
+    std::vector<std::string> left;
+    App::Battle::BattleProc::SetRunProvider([&run]() -> App::Battle::IRunBattles* { return &run; });
+    App::Battle::BattleProc::SetLeaveHook([&left](const std::string& next) {
+        left.push_back(next);
+        return true;
+    });
+    const Outcome out = Play(ParseScenario(k_winScenario), true);
+    App::Battle::BattleProc::SetLeaveHook({});
+    App::Battle::BattleProc::SetRunProvider({});
+    ASSERT_EQ(out.run.outcome, RunResult::Outcome::Finished) << out.run.message;
+    EXPECT_EQ(run.entered, 1);
+    EXPECT_EQ(run.results, std::vector<App::Battle::BattleResultStatus>{App::Battle::BattleResultStatus::GameClear});
+    EXPECT_EQ(left, std::vector<std::string>{"MapClear"});
 }
 
 TEST(BattleSceneTest, ASampleBattleIsWonThroughTheSceneAndWrittenBack) {

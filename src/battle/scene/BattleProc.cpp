@@ -82,6 +82,13 @@ BattleProc::ServicesProvider& Services() {
     return provider;
 }
 
+BattleProc::RunProvider& Runs() {
+    static BattleProc::RunProvider provider;
+    return provider;
+}
+
+IRunBattles* RunOfBattle() { return Runs() ? Runs()() : nullptr; }
+
 }  // namespace
 
 void BattleProc::SetContextHook(ContextHook hook) { Hook() = std::move(hook); }
@@ -98,6 +105,7 @@ BattleProc::StageFactory& Stages() {
 
 void BattleProc::SetStageFactory(StageFactory factory) { Stages() = std::move(factory); }
 void BattleProc::SetServicesProvider(ServicesProvider provider) { Services() = std::move(provider); }
+void BattleProc::SetRunProvider(RunProvider provider) { Runs() = std::move(provider); }
 
 void BattleProc::SetLeaveHook(LeaveHook hook) { Leave() = std::move(hook); }
 
@@ -208,7 +216,8 @@ void BattleProc::StartBattleTutorialAtFirstHand() {
 void BattleProc::WatchLastBossFall() { StopPlayClockAtLastBossFall(*m_context, *m_sceneDisposables); }
 
 void BattleProc::SetupActions() {
-    BattleSessionSetup setup = RunBattleSetup(*m_sceneArgs, BattleRunState::FromUserData());
+    IRunBattles* run = RunOfBattle();
+    BattleSessionSetup setup = run ? run->EnterBattle(m_sceneArgs) : RunBattleSetup(*m_sceneArgs, BattleRunState::FromUserData());
     setup.inputMap = SetupInputAction();
     // The scene's views publish on the process's broker.
     setup.messages = &Engine::MessageBroker::Default();
@@ -292,7 +301,8 @@ void BattleProc::OnGameClear() {
 
 void BattleProc::OnGameResult(const RunBattleResult& result) {
     // The rewards were the battle's own reward step; what is left is the scene it names.
-    const RunBattleExit exit = ExitRunBattle(result, m_sceneArgs.get());
+    IRunBattles* run = RunOfBattle();
+    const RunBattleExit exit = run ? run->LeaveBattle(result) : ExitRunBattle(result, m_sceneArgs.get());
     if (exit.args)
         if (auto* manager = SceneTransitionManager::TryInstance()) manager->Args().Set(exit.scene, exit.args);
     LeaveTo(exit.scene);

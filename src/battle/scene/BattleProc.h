@@ -55,6 +55,10 @@ public:
     // program); unset: the battle tells nobody.
     using ServicesProvider = std::function<BattleServices()>;
     static void SetServicesProvider(ServicesProvider provider);
+    // The run each battle of the game plays in (installed by the program); unset: the battle sets itself
+    // up from the stored run and routes its own result.
+    using RunProvider = std::function<IRunBattles*()>;
+    static void SetRunProvider(RunProvider provider);
 
     BattleProc();
     ~BattleProc() override;

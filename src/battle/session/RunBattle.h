@@ -67,4 +67,13 @@ struct RunBattleExit {
 // A result other than a win or a loss: ArgumentOutOfRangeError naming "battleResultType".
 RunBattleExit ExitRunBattle(const RunBattleResult& result, const SceneManagement::BattleArgs* battle);
 
+// The run a battle scene plays its battle in (the game's run session, ranked above the battle): it sets
+// the battle up from the run and takes its result, naming where the run goes.
+class IRunBattles {
+public:
+    virtual ~IRunBattles() = default;
+    virtual BattleSessionSetup EnterBattle(std::shared_ptr<SceneManagement::BattleArgs> args) = 0;
+    virtual RunBattleExit LeaveBattle(const RunBattleResult& result) = 0;
+};
+
 }  // namespace Zelt::App::Battle

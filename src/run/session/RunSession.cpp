@@ -527,14 +527,42 @@ void RunSession::StepMap() {
                        map.CurrentMissionID() + " leads nowhere");
 }
 
-void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>& args) {
-    // The store's run slots, as the battle scene takes them; a headless run writes them at its nodes,
-    // not at each of the battle's steps.
+Battle::BattleSessionSetup RunSession::BattleSetupOf(const SceneManagement::BattleArgs& args) const {
+    // The store's run slots; a headless run writes them at its nodes, not at each of the battle's steps.
     Battle::BattleRunState run = Battle::BattleRunState::FromUserData();
-    run.save = nullptr;
+    if (!m_forScenes) run.save = nullptr;
+    return Battle::RunBattleSetup(args, std::move(run));
+}
+
+Battle::RunBattleExit RunSession::TakeBattleExit(const Battle::RunBattleResult& result, const SceneManagement::BattleArgs* args) {
+    Battle::RunBattleExit exit = Battle::ExitRunBattle(result, args);
+    if (exit.won) {
+        ++m_outcome.battles;
+        ++m_outcome.floors;
+    }
+    return exit;
+}
+
+Battle::BattleSessionSetup RunSession::EnterBattle(std::shared_ptr<SceneManagement::BattleArgs> args) {
+    DropNodes();
+    m_scene = {SceneName::k_Battle, args};
+    m_sceneBattle = args;
+    m_pending = RunDecision::Battle;
+    return BattleSetupOf(*args);
+}
+
+Battle::RunBattleExit RunSession::LeaveBattle(const Battle::RunBattleResult& result) {
+    Battle::RunBattleExit exit = TakeBattleExit(result, m_sceneBattle.get());
+    m_sceneBattle.reset();
+    m_scene = {exit.scene, exit.args};
+    m_pending = RunDecision::NextScene;
+    return exit;
+}
+
+void RunSession::StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>& args) {
     m_battle = std::make_unique<RunningBattle>();
     m_battle->args = args;
-    auto setup = Battle::RunBattleSetup(*args, std::move(run));
+    auto setup = BattleSetupOf(*args);
     if (m_battleSession)
         m_battleSession->Reset(std::move(setup));
     else
@@ -564,16 +592,14 @@ void RunSession::CloseBattle() {
     m_battle.reset();
 }
 
-void RunSession::LeaveBattle() {
+void RunSession::LeaveDecidedBattle() {
     auto args = m_battle->args;
-    const Battle::RunBattleExit exit = Battle::ExitRunBattle(*m_battle->result, args.get());
+    const Battle::RunBattleExit exit = TakeBattleExit(*m_battle->result, args.get());
     CloseBattle();
     if (!exit.won) {
         if (!LeftNode(exit.scene)) End(RunEnd::Failed, false);
         return;
     }
-    ++m_outcome.battles;
-    ++m_outcome.floors;
     m_afterWin = {exit.scene, exit.args};
     // The reward step's panel opens over the pack it handed out, an empty one too (it draws its seed
     // and is done at once), as the battle's reward view opens it.
@@ -782,7 +808,7 @@ RunSubmit RunSession::SubmitNow(const RunMove& move) {
         case RunDecision::Battle:
             if (move.kind != K::LeaveBattle) return misfit();
             if (!BattleDecided()) return RunSubmit::Refuse("the battle is not decided yet: its own decisions answer it");
-            LeaveBattle();
+            LeaveDecidedBattle();
             return {};
     }
     return misfit();

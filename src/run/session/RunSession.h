@@ -108,7 +108,7 @@ struct RunOutcome {
     std::string scene;  // Left: the scene the run goes on to (Map, MapClear, MapFailed, ...)
 };
 
-class RunSession {
+class RunSession final : public Battle::IRunBattles {
 public:
     // Makes the session's world (a new player's save, the streams seeded from the setup's seed) and
     // starts the run up to its first decision. The session steps frames of its own, which run only
@@ -147,12 +147,15 @@ public:
     RewardNode* EnterDivination(std::shared_ptr<SceneManagement::DivinationArgs> args);
     // The divination is left (its panel, if any, done): the run goes on to the scene this names.
     const NodeScene& LeaveDivination();
+    // The battle scene's battle: set up from the run, and its result taken (where the run goes named).
+    Battle::BattleSessionSetup EnterBattle(std::shared_ptr<SceneManagement::BattleArgs> args) override;
+    Battle::RunBattleExit LeaveBattle(const Battle::RunBattleResult& result) override;
     // The entered node has ended (a move ended it, or its own steps did: a treasure's panel left, a
     // rest's enhancement or resumed choice): the run goes on to the scene after the node, named here.
     const NodeScene& EndNode();
     // The scene that entered node closes: the node goes with it, unless another has entered since.
     void CloseNode(const void* node);
-    ~RunSession();
+    ~RunSession() override;
     RunSession(const RunSession&) = delete;
     RunSession& operator=(const RunSession&) = delete;
 
@@ -216,7 +219,11 @@ private:
     void StepMap();
     void StartBattle(const std::shared_ptr<SceneManagement::BattleArgs>& args);
     void CloseBattle();
-    void LeaveBattle();
+    void LeaveDecidedBattle();
+    // A run's battle set up from the store's run slots.
+    Battle::BattleSessionSetup BattleSetupOf(const SceneManagement::BattleArgs& args) const;
+    // Where the battle's result takes the run; a win counts a battle and a floor.
+    Battle::RunBattleExit TakeBattleExit(const Battle::RunBattleResult& result, const SceneManagement::BattleArgs* args);
     void NodeDone(bool countFloor);
     void RewardsDone();
     // Takes the run up at the setup's node.
@@ -258,6 +265,8 @@ private:
     std::unique_ptr<RestNode> m_rest;
     std::unique_ptr<ShopNode> m_shop;
     std::unique_ptr<RunningBattle> m_battle;
+    // The game's session: the battle the battle scene plays.
+    std::shared_ptr<SceneManagement::BattleArgs> m_sceneBattle;
     // The session every battle of the run plays on: made by the first, reset for each later one.
     std::unique_ptr<Battle::BattleSession> m_battleSession;
     // Where the won battle whose rewards are open leads once they are done.

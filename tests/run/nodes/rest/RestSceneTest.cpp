@@ -202,7 +202,7 @@ TEST_F(NodeScenesTest, TheRestSceneShowsTheGameSessionsNodeAndGoesWhereTheSessio
 
 // A session of the scenes' kind over this world: a scene closing a node that another has replaced
 // keeps the newer one; a shop that cannot open hands the run on at once, and no move is taken until a
-// scene enters the next step.
+// scene enters the next step; a battle's result names where the run goes.
 TEST_F(NodeScenesTest, TheGameSessionKeepsTheNewestNodeAndSendsAShopThatCannotOpenOn) {
     RunSession session{RunSession::ForScenes{}};
     RunSession* before = RunSession::Bind(&session);
@@ -229,6 +229,19 @@ TEST_F(NodeScenesTest, TheGameSessionKeepsTheNewestNodeAndSendsAShopThatCannotOp
     EXPECT_EQ(session.Scene(), "Map");
     EXPECT_EQ(session.EndNode().sceneName, "Map");
     EXPECT_FALSE(session.Submit(RunMove::Of(RunMove::Kind::Buy, 0)));
+
+    // The battle scene's battle: the session waits on it, and its result names where the run goes.
+    (void)session.EnterBattle(std::make_shared<SceneManagement::BattleArgs>());
+    EXPECT_EQ(session.Pending(), RunDecision::Battle);
+    EXPECT_EQ(session.Scene(), "Battle");
+    Battle::RunBattleResult lost;
+    lost.status = Battle::BattleResultStatus::GameOver;
+    const Battle::RunBattleExit exit = session.LeaveBattle(lost);
+    EXPECT_FALSE(exit.won);
+    EXPECT_EQ(exit.scene, "MapFailed");
+    EXPECT_EQ(session.Pending(), RunDecision::NextScene);
+    EXPECT_EQ(session.Scene(), "MapFailed");
+    EXPECT_EQ(session.Outcome().battles, 0);
     RunSession::Bind(before);
 }
 
