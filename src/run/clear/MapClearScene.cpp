@@ -5,6 +5,7 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 
 namespace Zelt::App::MapClear {
@@ -13,7 +14,7 @@ using SceneManagement::SceneName;
 using SceneManagement::SceneTransitionManager;
 
 void MapClearPresenter::Initialize() {
-    MapClearModel::BeginClear([this] {
+    Run::RunSession::Game().BeginRunEnd(true, [this] {
         if (const auto& map = Save::UserData::Instance().Map().Data())
             BootServices::Current().disableMapActivity(map->MapID()).Forget();
         if (m_view) PlayRecord::Window::RunEndView::StartFlow(m_view.Get());
@@ -24,7 +25,7 @@ void MapClearPresenter::Initialize() {
 }
 
 void MapClearPresenter::EndProc(const std::function<void()>& endLifetimeScopeAction) {
-    MapClearModel::UpdateProgress();
+    Run::RunSession::Game().FinishRunEnd();
     if (endLifetimeScopeAction) endLifetimeScopeAction();
 }
 

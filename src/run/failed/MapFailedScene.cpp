@@ -4,6 +4,7 @@
 #include "app/scenes/SceneTransitionManager.h"
 #include "engine/assets/Stowage.h"
 #include "engine/scene/Scenes.h"
+#include "run/session/RunSession.h"
 
 namespace Zelt::App::MapFailed {
 
@@ -30,12 +31,12 @@ void MapFailedLifetimeScope::ConfigureImpl(Engine::ContainerBuilder& builder) {
 }
 
 MapFailedLifetimeScopeArgs MapFailedProc::CreateLifetimeScopeArgs() {
-    MapFailedRunEnd::CloseOpenRun();
+    Run::RunSession::Game().BeginRunEnd(false);
     return {};
 }
 
 void MapFailedProc::OnLifetimeScopeResult(std::shared_ptr<MapFailedLifetimeScopeResult>) {
-    MapFailedRunEnd::ResetAndSave();
+    Run::RunSession::Game().FinishRunEnd();
     PlayRecord::Window::RunEndView::ChangeToHome();
 }
 

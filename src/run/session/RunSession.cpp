@@ -641,6 +641,7 @@ void RunSession::NodeDone(bool countFloor) {
 
 void RunSession::TakeOutcome() {
     auto& user = Save::UserData::Instance();
+    if (!user.Map().Data() || !user.Deck().Data()) return;
     const auto& map = *user.Map().Data();
     m_outcome.money = map.Money();
     m_outcome.hp = map.HP();
@@ -656,12 +657,33 @@ void RunSession::End(RunEnd end, bool cleared) {
     m_outcome.end = end;
     m_ended = true;
     m_pending = RunDecision::Ended;
-    // The one place a run ends: the clear's or the failure's save effects, then the title's fresh slots.
-    if (cleared) MapClear::MapClearModel::EndClearedRun();
-    else MapFailed::MapFailedRunEnd::EndFailedRun();
+    StartEnd(cleared, {});
+    FinishEnd();
     // What the run's end left for the next frame (a progress save) runs before anything else starts.
     if (m_frames) m_frames->StepFrames(2);
 }
+
+// The one place a run ends: the clear's or the failure's save effects, then the title's fresh slots.
+void RunSession::StartEnd(bool cleared, const std::function<void()>& shown) {
+    m_endCleared = cleared;
+    if (cleared) MapClear::MapClearModel::BeginClear(shown);
+    else MapFailed::MapFailedRunEnd::CloseOpenRun();
+}
+
+void RunSession::FinishEnd() {
+    if (m_endCleared) MapClear::MapClearModel::UpdateProgress();
+    else MapFailed::MapFailedRunEnd::ResetAndSave();
+}
+
+void RunSession::BeginRunEnd(bool cleared, const std::function<void()>& shown) {
+    DropNodes();
+    TakeOutcome();
+    m_outcome.end = cleared ? RunEnd::Clear : RunEnd::Failed;
+    m_pending = RunDecision::Ended;
+    StartEnd(cleared, shown);
+}
+
+void RunSession::FinishRunEnd() { FinishEnd(); }
 
 void RunSession::Fail(const std::string& why) {
     if (m_battle) {

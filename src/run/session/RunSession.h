@@ -150,6 +150,11 @@ public:
     // The battle scene's battle: set up from the run, and its result taken (where the run goes named).
     Battle::BattleSessionSetup EnterBattle(std::shared_ptr<SceneManagement::BattleArgs> args) override;
     Battle::RunBattleExit LeaveBattle(const Battle::RunBattleResult& result) override;
+    // The run's end, in two halves around the end scene's result window. Begin: a clear's notices and
+    // play record (shown is called once the record is made, as the window may open), or a run still
+    // open closed as a defeat. Finish: a clear's progress, or the slots reset and saved.
+    void BeginRunEnd(bool cleared, const std::function<void()>& shown = {});
+    void FinishRunEnd();
     // The entered node has ended (a move ended it, or its own steps did: a treasure's panel left, a
     // rest's enhancement or resumed choice): the run goes on to the scene after the node, named here.
     const NodeScene& EndNode();
@@ -235,6 +240,8 @@ private:
     // Opens a panel; false when it had nothing to wait on (and the run went on past it).
     bool OpenRewards(const Save::Parameter::DrawnRewardPackData* pack, AfterRewards after);
     void End(RunEnd end, bool cleared);
+    void StartEnd(bool cleared, const std::function<void()>& shown);
+    void FinishEnd();
     void Fail(const std::string& why);
     RunSubmit SubmitNow(const RunMove& move);
 
@@ -273,6 +280,7 @@ private:
     NodeScene m_afterWin;
     std::optional<Shop::PurchaseResult> m_lastPurchase;
     AfterRewards m_afterRewards = AfterRewards::Divination;
+    bool m_endCleared = false;
 
     struct RunningBattle {
         std::shared_ptr<SceneManagement::BattleArgs> args;

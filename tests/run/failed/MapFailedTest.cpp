@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "run/failed/MapFailedScene.h"
 #include "run/failed/MapRetireProc.h"
+#include "run/session/RunSession.h"
 #include "ui/dialog/DialogManager.h"
 #include "ui/dialog/DialogTemplates.h"
 #include "ui/dialog/SystemDialog.h"
@@ -56,6 +57,10 @@ TEST_F(MapFailedTest, TheRunIsResetAndSavedOnlyWhenTheWindowClosesAndTheProgress
     EXPECT_EQ(RecordCount(), records) << "the failure adds no record of its own";
     EXPECT_EQ(Stored("MapParameter"), storedMap) << "nothing is written before the window closes";
     EXPECT_GT(Save::UserData::Instance().Deck().Data()->CardDataList().Count(), 0);
+    // The game's run session ended the run as a failure, with the deck it ended with.
+    EXPECT_EQ(Run::RunSession::Game().Outcome().end, Run::RunEnd::Failed);
+    EXPECT_EQ(Run::RunSession::Game().Outcome().deck.size(),
+              static_cast<std::size_t>(Save::UserData::Instance().Deck().Data()->CardDataList().Count()));
 
     Tap("Keyboard/Escape");  // cancel ends the window too
     ASSERT_TRUE(WaitScene(SceneName::k_Home));
