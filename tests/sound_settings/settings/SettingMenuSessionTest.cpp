@@ -35,6 +35,12 @@ protected:
         ASSERT_NE(ui, nullptr);
         ui->Submit();
     }
+    // The language list opened as Enter on its row opens it, after frames.
+    UI::CustomMeshDropdown* OpenLanguageList(int frames = 1) {
+        Menu().Dropdown()->Submit();
+        app.StepFrames(frames);
+        return Menu().Dropdown()->CachedMeshDropdown();
+    }
     void Close(Task<>& menu, int answer) {
         Tap("Keyboard/Escape");
         Answer(answer);
@@ -85,9 +91,7 @@ TEST_F(SettingMenuSessionTest, ApplyingWritesBothSlotsAndAppliesScreenFrameRateA
     Menu().Slider(SoundType::BGMChange)->SetValue(10);
     Menu().Slider(SoundType::Voice)->SetValue(0);
     // The language list: Down once, then Submit commits the highlighted item.
-    Menu().Dropdown()->Submit();
-    app.StepFrames(1);
-    ASSERT_TRUE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+    ASSERT_TRUE(OpenLanguageList()->IsShow());
     Tap("Keyboard/DownArrow");
     Tap("Keyboard/Enter");
     app.StepFrames(3);
@@ -116,9 +120,7 @@ TEST_F(SettingMenuSessionTest, ApplyingWritesBothSlotsAndAppliesScreenFrameRateA
 // so a mouse player can pick every language.
 TEST_F(SettingMenuSessionTest, TheOpenLanguageListTakesThePointerOverTheRowsBelowIt) {
     auto menu = OpenMenu(true);
-    Menu().Dropdown()->Submit();
-    app.StepFrames(1);
-    auto* dropdown = Menu().Dropdown()->CachedMeshDropdown();
+    auto* dropdown = OpenLanguageList();
     ASSERT_TRUE(dropdown->IsShow());
     Engine::SceneNode* list = dropdown->DropdownList();
     ASSERT_NE(list, nullptr);
@@ -147,9 +149,7 @@ TEST_F(SettingMenuSessionTest, TheOpenLanguageListTakesThePointerOverTheRowsBelo
 // the keys (the items all looked alike, so Down moved an unseen mark).
 TEST_F(SettingMenuSessionTest, TheOpenLanguageListLightsTheItemTheKeysHighlight) {
     auto menu = OpenMenu(true);
-    Menu().Dropdown()->Submit();
-    app.StepFrames(1);
-    auto* dropdown = Menu().Dropdown()->CachedMeshDropdown();
+    auto* dropdown = OpenLanguageList();
     ASSERT_TRUE(dropdown->IsShow());
     std::vector<Engine::Ui::Image*> items;
     for (auto* toggle : dropdown->DropdownList()->GetComponentsInChildren<Engine::Ui::Toggle>())
@@ -186,9 +186,7 @@ TEST_F(SettingMenuSessionTest, ThePointerOverTheOpenLanguageListLightsTheItemEnt
     std::vector<Engine::Ui::Image*> items;
     std::vector<Engine::Vector2> centres;
     auto open = [&] {
-        Menu().Dropdown()->Submit();
-        app.StepFrames(2);
-        ASSERT_TRUE(dropdown->IsShow());
+        ASSERT_TRUE(OpenLanguageList(2)->IsShow());
         items.clear();
         centres.clear();
         for (auto* toggle : dropdown->DropdownList()->GetComponentsInChildren<Engine::Ui::Toggle>()) {
@@ -636,9 +634,7 @@ TEST_F(SettingMenuSessionTest, WhileTheLanguageListShowsTheRowsDoNotScroll) {
     auto menu = OpenMenu(true);
     auto* scroll = Menu().ScrollView();
     ASSERT_NE(scroll, nullptr);
-    Menu().Dropdown()->Submit();
-    app.StepFrames(1);
-    ASSERT_TRUE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+    ASSERT_TRUE(OpenLanguageList()->IsShow());
     EXPECT_FALSE(scroll->Vertical());
     // The wheel turned towards the player while the list shows leaves the rows where they are.
     auto wheel = [&] {

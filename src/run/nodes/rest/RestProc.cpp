@@ -195,7 +195,6 @@ Engine::Task<> RestProc::RunTask() {
         PlayTimeline(status == Status::Rest ? k_restTimeline : k_enhanceTimeline);
         const int before = m_map->HP();
         m_node->Resume();
-        Run::RunSession::Game().EndNode();
         auto confirmed = ConfirmedTask(status, before);
         co_await confirmed;
     } else {
@@ -279,7 +278,6 @@ Engine::Task<bool> RestProc::ExecuteEnhanceTask() {
     const std::vector<UI::CardDataPtr>& raised = *chosen;
     // None raised (the window closed) offers the choice again.
     if (!m_node->EnhanceRaised(raised) || !m_node->Ended()) co_return false;
-    Run::RunSession::Game().EndNode();
     auto confirmed = ConfirmedTask(Status::CardEnhance, 0, raised);
     co_await confirmed;
     co_return true;
