@@ -30,6 +30,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "run/menu/DungeonMenu.h"
+#include "run/session/RunSession.h"
 #include "master/records/MstMemoryManager.h"
 #include "save/store/UserData.h"
 #include "sound_settings/activity/ActivityManager.h"
@@ -233,8 +234,12 @@ Engine::Task<> EventProc::OnStartInGameScene() {
     m_args = std::dynamic_pointer_cast<SceneManagement::EventArgs>(GetArgs());
     BuildView();
     std::string error;
-    if (m_args) m_scenario = EventRouting::LoadScenario(m_args->AssetAddress(), error);
-    else Engine::Log::Warning("イベント引数が設定されていません");
+    if (m_args) {
+        Run::RunSession::Game().EnterEvent(m_args);
+        m_scenario = EventRouting::LoadScenario(m_args->AssetAddress(), error);
+    } else {
+        Engine::Log::Warning("イベント引数が設定されていません");
+    }
     // A scenario that cannot load ends the scene as an empty one: it goes where it was going.
     if (m_args && !m_scenario) {
         Engine::Log::Error("The event's scenario " + m_args->AssetAddress() + " cannot play: " + error);
@@ -364,9 +369,12 @@ void EventProc::End() {
     m_isCanSkip = false;
     auto end = EventRouting::End(*m_context);
     if (end.storyNewlyRead && m_context->MstStory()) ActivityTask(m_context->MstStory()).Forget();
+    // The run goes on where the session names, which takes the event's end as the headless run does.
+    Run::NodeScene next{std::move(end.scene), std::move(end.args)};
+    if (m_args) next = Run::RunSession::Game().LeaveEvent(*m_args, std::move(next));
     if (auto* manager = SceneTransitionManager::TryInstance()) {
-        if (end.args) manager->Args().Set(end.scene, end.args);
-        manager->ChangeSceneWithWipe(end.scene, SceneTransitionManager::k_defaultWipeAddress);
+        if (next.args) manager->Args().Set(next.sceneName, next.args);
+        manager->ChangeSceneWithWipe(next.sceneName, SceneTransitionManager::k_defaultWipeAddress);
     }
 }
 

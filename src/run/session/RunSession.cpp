@@ -326,8 +326,7 @@ bool RunSession::Step() {
     if (name == SceneName::k_Event) {
         auto event = std::dynamic_pointer_cast<SceneManagement::EventArgs>(m_scene.args);
         if (!event) throw RunFault("an event scene without its arguments");
-        m_scene = m_setup.events->Play(*event, *m_frames);
-        if (event->Type() == SceneManagement::EventArgs::EventType::Event) ++m_outcome.floors;
+        TakeEventEnd(*event, m_setup.events->Play(*event, *m_frames));
         // An event node is its event: where the event goes (a battle it set, say) is the run's next step.
         if (m_setup.atNode && m_setup.atNode->kind == MapNodeModel::NodeKind::Event) LeftNode(m_scene.sceneName, true);
         return !m_ended;
@@ -630,6 +629,23 @@ void RunSession::RewardsDone() {
         m_scene = SceneAfterDivination();
     else if (m_afterRewards == AfterRewards::AfterWin)
         m_scene = std::exchange(m_afterWin, {});
+}
+
+void RunSession::TakeEventEnd(const SceneManagement::EventArgs& args, NodeScene next) {
+    m_scene = std::move(next);
+    if (args.Type() == SceneManagement::EventArgs::EventType::Event) ++m_outcome.floors;
+}
+
+void RunSession::EnterEvent(std::shared_ptr<SceneManagement::EventArgs> args) {
+    DropNodes();
+    // The event's choices are its scene's to answer, as a battle's are the battle's.
+    m_scene = {SceneName::k_Event, std::move(args)};
+}
+
+const NodeScene& RunSession::LeaveEvent(const SceneManagement::EventArgs& args, NodeScene next) {
+    TakeEventEnd(args, std::move(next));
+    m_pending = RunDecision::NextScene;
+    return m_scene;
 }
 
 void RunSession::NodeDone(bool countFloor) {

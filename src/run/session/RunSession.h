@@ -155,6 +155,11 @@ public:
     // open closed as a defeat. Finish: a clear's progress, or the slots reset and saved.
     void BeginRunEnd(bool cleared, const std::function<void()>& shown = {});
     void FinishRunEnd();
+    // The event scene's event or story: entered as the scene starts; left once it has played to its
+    // end, which names where it goes (an event node counts its floor there). The run goes on to the
+    // scene this names.
+    void EnterEvent(std::shared_ptr<SceneManagement::EventArgs> args);
+    const NodeScene& LeaveEvent(const SceneManagement::EventArgs& args, NodeScene next);
     // The entered node has ended (a move ended it, or its own steps did: a treasure's panel left, a
     // rest's enhancement or resumed choice): the run goes on to the scene after the node, named here.
     const NodeScene& EndNode();
@@ -230,6 +235,8 @@ private:
     // Where the battle's result takes the run; a win counts a battle and a floor.
     Battle::RunBattleExit TakeBattleExit(const Battle::RunBattleResult& result, const SceneManagement::BattleArgs* args);
     void NodeDone(bool countFloor);
+    // Where a played event goes: the run's next scene; an event node counts a floor.
+    void TakeEventEnd(const SceneManagement::EventArgs& args, NodeScene next);
     void RewardsDone();
     // Takes the run up at the setup's node.
     void StartAtNode(const RunNodeStart& start);

@@ -23,6 +23,7 @@
 #include "engine/ui/Canvas.h"
 #include "event/scene/EventProc.h"
 #include "run/map/scene/MapSceneTestSupport.h"
+#include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
 
@@ -67,7 +68,16 @@ protected:
 
 TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap) {
     NewRun();
+    // The game's run session takes the event's end and names the scene after it.
+    Run::RunSession session{Run::RunSession::ForScenes{}};
+    Run::RunSession* before = Run::RunSession::Bind(&session);
+    struct Unbind {
+        Run::RunSession* before;
+        ~Unbind() { Run::RunSession::Bind(before); }
+    } unbind{before};
     Enter(std::make_shared<EventArgs>("event_lost_peddler", SceneName::k_Map));
+    EXPECT_EQ(session.Scene(), SceneName::k_Event);
+    EXPECT_EQ(session.Floors(), 0);
     EXPECT_EQ(Line(), "Event_LostPeddler_001");
     ASSERT_TRUE(Event()->Stage().namePlate.Get());
     EXPECT_TRUE(Event()->Stage().namePlate->ActiveSelf());
@@ -101,6 +111,9 @@ TEST_F(EventSceneTest, AnEventNodeAdvancesWithKeysPadAndClickThenReturnsToTheMap
     app->StepFrames(1);
     pointer.Release(Engine::Ui::PointerButton::Left);
     EXPECT_TRUE(WaitScene(SceneName::k_Map));
+    // The event node passed counts as a floor of the run, as in a headless run.
+    EXPECT_EQ(session.Floors(), 1);
+    EXPECT_EQ(session.Pending(), Run::RunDecision::ChooseNode);
 }
 
 // The trade's reward panel opens while the text box still holds the peddler's line: an opaque backdrop
