@@ -26,6 +26,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/RectMath.h"
 #include "master/records/Card.h"
 #include "master/records/CardAbility.h"
 #include "master/records/Character.h"
@@ -55,10 +56,18 @@ constexpr float k_commentaryFigureClearance = 160.0f;
 // icon's number away from the figure's centre (in the field's units, grown with the zoom).
 constexpr float k_intentIconHalfHeight = 36.0f;
 constexpr float k_enemyCommentaryClearance = 135.0f;
+// One banner's height: the least the column covers below its top; and the room it leaves round an
+// enemy's figure and intents when it cannot stand beside them (in screen pixels).
+constexpr float k_commentaryHeight = 180.0f;
+constexpr float k_commentaryGap = 16.0f;
 // The top-left buttons' right edge and lower edge, in parts of the screen's width and height from its
-// lower left corner, with a margin.
+// lower left corner, with a margin; the money beside them reaches further right. The menu button
+// stands in the top-right corner.
 constexpr float k_hudButtonsRight = 0.15f;
 constexpr float k_hudButtonsBottom = 0.77f;
+constexpr float k_hudTopLeftRight = 0.26f;
+constexpr float k_hudTopRightLeft = 0.94f;
+constexpr float k_hudTopRightBottom = 0.94f;
 enum class CommentarySide { Left, Right };
 
 std::shared_ptr<const Engine::ClipSet> PanelClips() {
@@ -245,58 +254,126 @@ private:
 
 // An enemy's commentary reads as that enemy's: it hangs level with the enemy's intent icons, beside its
 // figure, on the side where no other enemy stands (toward the partner for the leftmost, away from the
-// others for the rightmost); between two enemies it goes right. It takes the other side when the
-// chosen one has no room on the screen.
+// others for the rightmost); between two enemies it goes right. Where that would cover another
+// combatant's figure or intents, a corner's buttons or the screen's edge, it tries the other side, then
+// rises over the enemy's head: beside its intents, else over them. With no room anywhere it keeps the
+// first place.
 class EnemyCommentaryAnchor final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     // After the camera rig has posed the field for the frame.
     int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 100; }
 
-    void Follow(Engine::Transform& figure, Engine::Transform& field, Engine::Transform& panel) {
-        m_figure = &figure;
+    void Follow(TokenViewBase& view, FieldView& field, Engine::Transform& panel) {
+        m_view = &view;
         m_field = &field;
         m_panel = &panel;
     }
 
 protected:
     void LateUpdate() override {
-        auto* figure = m_figure.Get();
-        auto* field = m_field.Get();
+        auto* view = m_view.Get();
+        auto* fieldView = m_field.Get();
         auto* panel = m_panel.Get();
         auto* parent = GetTransform().Parent();
+        auto* field = fieldView ? &fieldView->GetTransform() : nullptr;
         auto* fieldParent = field ? field->Parent() : nullptr;
-        if (!figure || !panel || !parent || !fieldParent) return;
-        const Engine::Vector3 now = figure->Position();
+        auto* figureRect = view ? ShownRect(view->ShowPosition()) : nullptr;
+        auto* intentsRect = view ? IntentsOf(*view) : nullptr;
+        if (!view || !panel || !parent || !fieldParent || !figureRect || !intentsRect) return;
+        const Engine::Vector3 now = view->GetTransform().Position();
         const Engine::Vector3 rest = fieldParent->TransformPoint(field->InverseTransformPoint(now));
         const Engine::Vector3 top = parent->TransformPoint({0.0f, k_intentHeight + k_intentIconHalfHeight, 0.0f});
         const float zoom = field->LocalScale().x;
         const Engine::Vector3 centre =
             parent->InverseTransformPoint({now.x, std::min(now.y + (top.y - rest.y) * zoom, top.y), top.z});
         const float clearance = k_enemyCommentaryClearance * zoom;
-        const float rightAt = centre.x + clearance;
-        const float leftAt = centre.x - clearance - k_commentaryWidth;
         bool enemyLeft = false;
         bool enemyRight = false;
         NeighbourSides(*panel, enemyLeft, enemyRight);
-        bool right = !enemyRight || enemyLeft;
-        const Engine::Rect screen = Engine::RectTransform::ScreenRect();
-        const bool rightFits = parent->TransformPoint({rightAt + k_commentaryWidth, 0.0f, 0.0f}).x <= screen.x + screen.width;
-        const bool leftFits = parent->TransformPoint({leftAt, 0.0f, 0.0f}).x >= screen.x;
-        if (right && !rightFits && leftFits) right = false;
-        if (!right && !leftFits && rightFits) right = true;
-        const float x = right ? rightAt : leftAt;
-        float y = centre.y;
-        // Out on the left it stays below the Charms and Special Cards buttons.
-        if (parent->TransformPoint({x, 0.0f, 0.0f}).x < screen.x + screen.width * k_hudButtonsRight) {
-            const float below = parent->InverseTransformPoint({0.0f, screen.y + screen.height * k_hudButtonsBottom, 0.0f}).y;
-            y = std::min(y, below);
+        const bool right = !enemyRight || enemyLeft;
+        const float rightAt = centre.x + clearance;
+        const float leftAt = centre.x - clearance - k_commentaryWidth;
+        // Over the head the column's lower edge clears the figure's box.
+        const Engine::Rect figure = Engine::Ui::RectMath::ScreenRect(*figureRect);
+        const Engine::Rect intents = Engine::Ui::RectMath::ScreenRect(*intentsRect);
+        const float raisedY = parent->InverseTransformPoint({0.0f, figure.y + figure.height + k_commentaryGap, 0.0f}).y +
+                              k_commentaryHeight;
+        const float besideIntentsRight = parent->InverseTransformPoint({intents.x + intents.width + k_commentaryGap, 0.0f, 0.0f}).x;
+        const float besideIntentsLeft =
+            parent->InverseTransformPoint({intents.x - k_commentaryGap, 0.0f, 0.0f}).x - k_commentaryWidth;
+        const Engine::Vector2 candidates[] = {
+            {right ? rightAt : leftAt, LevelFor(*parent, right ? rightAt : leftAt, centre.y)},
+            {right ? leftAt : rightAt, LevelFor(*parent, right ? leftAt : rightAt, centre.y)},
+            {right ? besideIntentsRight : besideIntentsLeft, raisedY},
+            {right ? besideIntentsLeft : besideIntentsRight, raisedY},
+            {centre.x - k_commentaryWidth / 2.0f, raisedY},
+        };
+        Engine::Vector2 place = candidates[0];
+        for (const auto& candidate : candidates) {
+            if (!IsClear(*parent, *fieldView, candidate)) continue;
+            place = candidate;
+            break;
         }
         const Engine::Vector3 at = GetTransform().LocalPosition();
-        if (std::abs(x - at.x) > 0.01f || std::abs(y - at.y) > 0.01f) GetTransform().SetLocalPosition({x, y, at.z});
+        if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
+            GetTransform().SetLocalPosition({place.x, place.y, at.z});
     }
 
 private:
+    // Out on the left the column stays below the Charms and Special Cards buttons.
+    static float LevelFor(Engine::Transform& parent, float x, float y) {
+        const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        if (parent.TransformPoint({x, 0.0f, 0.0f}).x >= screen.x + screen.width * k_hudButtonsRight) return y;
+        return std::min(y, parent.InverseTransformPoint({0.0f, screen.y + screen.height * k_hudButtonsBottom, 0.0f}).y);
+    }
+
+    // Whether a column with its top left corner here stands on the screen, clear of the corners'
+    // buttons and of every other combatant's figure and intents.
+    bool IsClear(Engine::Transform& parent, const FieldView& fieldView, Engine::Vector2 corner) const {
+        const Engine::Vector3 topLeft = parent.TransformPoint({corner.x, corner.y, 0.0f});
+        const Engine::Vector3 bottomRight =
+            parent.TransformPoint({corner.x + k_commentaryWidth, corner.y - k_commentaryHeight, 0.0f});
+        const Engine::Rect column{topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
+        const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        if (column.x < screen.x || column.x + column.width > screen.x + screen.width || column.y < screen.y ||
+            column.y + column.height > screen.y + screen.height)
+            return false;
+        const Engine::Rect topLeftButtons{screen.x, screen.y + screen.height * k_hudButtonsBottom,
+                                          screen.width * k_hudTopLeftRight, screen.height * (1.0f - k_hudButtonsBottom)};
+        const Engine::Rect topRightButton{screen.x + screen.width * k_hudTopRightLeft,
+                                          screen.y + screen.height * k_hudTopRightBottom,
+                                          screen.width * (1.0f - k_hudTopRightLeft),
+                                          screen.height * (1.0f - k_hudTopRightBottom)};
+        if (Overlaps(column, topLeftButtons) || Overlaps(column, topRightButton)) return false;
+        for (const auto& [guid, other] : fieldView.ViewsRP()) {
+            if (!other || other == m_view.Get()) continue;
+            if (auto* rect = ShownRect(other->ShowPosition()); rect && Overlaps(column, Engine::Ui::RectMath::ScreenRect(*rect)))
+                return false;
+            if (auto* intents = IntentsOf(*other); intents && Overlaps(column, Engine::Ui::RectMath::ScreenRect(*intents)))
+                return false;
+        }
+        return true;
+    }
+
+    static Engine::RectTransform* ShownRect(Engine::Transform* transform) {
+        if (!transform || !transform->GetNode().ActiveInHierarchy()) return nullptr;
+        return transform->GetNode().GetRectTransform();
+    }
+
+    // An enemy's intent icons, where its panel shows them.
+    static Engine::RectTransform* IntentsOf(const TokenViewBase& view) {
+        if (view.ViewType() != std::type_index(typeid(TokenOperator::Enemy))) return nullptr;
+        auto* panel = StatusViewOf(view);
+        auto* deco = panel ? panel->GetStatusDecoratorRootView() : nullptr;
+        auto* slot = deco ? deco->NextEventIconRoot() : nullptr;
+        return slot && panel->GetNode().ActiveInHierarchy() ? ShownRect(slot) : nullptr;
+    }
+
+    static bool Overlaps(const Engine::Rect& a, const Engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+
     // Whether another enemy's panel stands left or right of this one: the panels hang at their
     // anchors in one layout, ordered as the enemies stand.
     static void NeighbourSides(Engine::Transform& panel, bool& left, bool& right) {
@@ -315,8 +392,8 @@ private:
         }
     }
 
-    Engine::Handle<Engine::Transform> m_figure;
-    Engine::Handle<Engine::Transform> m_field;
+    Engine::Handle<TokenViewBase> m_view;
+    Engine::Handle<FieldView> m_field;
     Engine::Handle<Engine::Transform> m_panel;
 };
 
@@ -334,7 +411,7 @@ void FollowFigureWithIntents(TokenViewBase& tokenView, StatusViewBase& panel) {
     if (!anchor) return;
     auto* commentary = anchor->GetNode().GetComponent<EnemyCommentaryAnchor>();
     if (!commentary) commentary = &anchor->GetNode().AddComponent<EnemyCommentaryAnchor>();
-    commentary->Follow(tokenView.GetTransform(), field->GetTransform(), panel.GetTransform());
+    commentary->Follow(tokenView, *field, panel.GetTransform());
 }
 
 void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {

@@ -88,20 +88,37 @@ protected:
         }
         ADD_FAILURE() << "no panel for the enemy";
     }
-    // The commentary shown for a focused combatant covers no other combatant's panel, no hand card, and
-    // not the focused enemy's own figure, framed by the camera.
+    // The commentary shown for a focused combatant stands on the screen and covers no other combatant's
+    // panel, no hand card, not the top-left buttons, not the partner's figure and not the focused
+    // enemy's own figure, framed by the camera.
     void ExpectCommentaryClearOf(const TokenOperator::Enemy* focused) {
         std::vector<Engine::Rect> banners;
         for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
             if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
                 banners.push_back(Engine::Ui::RectMath::ScreenRect(*banner->GetNode().GetRectTransform()));
         ASSERT_FALSE(banners.empty()) << "the focused enemy explains itself";
+        const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        for (const auto& banner : banners)
+            EXPECT_TRUE(banner.x >= screen.x && banner.y >= screen.y && banner.x + banner.width <= screen.x + screen.width &&
+                        banner.y + banner.height <= screen.y + screen.height)
+                << "on the screen";
         auto* figure = FigureOf(focused->Guid());
         ASSERT_NE(figure, nullptr);
         const auto figureRect = Testing::ScreenRectOf(figure->GetNode());
         for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, figureRect)) << "the focused figure";
-        // With two enemies each explanation has a side free of the other: over its figure or under
-        // its intents it would read as that enemy's.
+        auto* partner = FigureOf(context->Partner()->Guid());
+        ASSERT_NE(partner, nullptr);
+        const auto partnerRect = Testing::ScreenRectOf(partner->GetNode());
+        for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, partnerRect)) << "the partner's figure";
+        auto* effects = views ? views->CardEffects() : nullptr;
+        ASSERT_NE(effects, nullptr);
+        for (auto* button : {static_cast<Engine::Component*>(effects->CharmTree()),
+                             static_cast<Engine::Component*>(effects->SpecialCardPanelButton())}) {
+            ASSERT_NE(button, nullptr);
+            const auto rect = Testing::ScreenRectOf(button->GetNode());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << button->GetNode().Name();
+        }
+        // Over another enemy's figure or under its intents an explanation would read as that enemy's.
         for (auto* view : Engine::FindAll<TokenViewBase>()) {
             if (view->Guid() == focused->Guid() || !dynamic_cast<EnemyView*>(view) || !view->ShowPosition()) continue;
             const auto other = Testing::ScreenRectOf(view->ShowPosition()->GetNode());
@@ -367,6 +384,30 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
     EXPECT_EQ(enemies[1]->Health().CurrentValue(), enemies[1]->Health().Max() - 6);
     EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
 }
+
+// Each enemy's explanation, pointed at from left to right and back, finds room for itself with one, two
+// and three enemies on the field, the partner's figure and the top-left buttons in their places.
+class PointerCommentaryLayoutTest : public PointerPlayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PointerCommentaryLayoutTest, EachEnemysExplanationLeavesTheOthersAndThePartnerInSight) {
+    OpenBattleToFirstTurn(GetParam());
+    ASSERT_NE(context, nullptr);
+    std::vector<const TokenOperator::Enemy*> enemies;
+    for (int i = 0; i < context->FieldEnemies().Count(); ++i)
+        if (auto& enemy = context->FieldEnemies()[i]) enemies.push_back(enemy.get());
+    ASSERT_FALSE(enemies.empty());
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < enemies.size(); ++i) order.push_back(i);
+    for (std::size_t i = enemies.size() - 1; i-- > 0;) order.push_back(i);
+    for (std::size_t i : order) {
+        SCOPED_TRACE(i);
+        PointAtPanelOf(enemies[i]);
+        ExpectCommentaryClearOf(enemies[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OneToThreeEnemies, PointerCommentaryLayoutTest,
+                         ::testing::Values("battle_v1_elite", "battle_v1_a", "battle_s1_a"));
 
 // The familiars' tiles, one to three, and the lines that would join them, against every enemy layout.
 struct TileLayoutCase {
