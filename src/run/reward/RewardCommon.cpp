@@ -25,8 +25,13 @@ using Mst::MstString;
 // Deeper nesting than this is a loop in the master data (the master check refuses one).
 constexpr int k_maxNestedGroups = 32;
 
+// Asked of every row a lottery step looks at, with a list of a few IDs: a plain loop the compiler
+// keeps in place.
 bool Contains(const IDList* items, std::string_view value) {
-    return items && std::find(items->begin(), items->end(), value) != items->end();
+    if (!items) return false;
+    for (const std::string& item : *items)
+        if (std::string_view(item) == value) return true;
+    return false;
 }
 
 bool FitsStyle(RunContext& run, const MstString& styleID) {
@@ -81,13 +86,17 @@ bool UsableCharm(RunContext& run, const MstString& charmID) {
 // A row without its ID asks for the empty one, as the ID's view would.
 MstString KeyOf(const MstString& id) { return id.HasValue() ? id : MstString::Borrow({}); }
 
-// A reward row with what every lottery would look up for it found once: whether the card or charm it
-// names exists, and that one's style. The lock and the charms held change during a run and are asked
-// at each draw.
+// A reward row as a lottery reads it, with what it would look up found once: whether the card or
+// charm it names exists, and that one's style. The lock and the charms held change during a run and
+// are asked at each draw.
 struct LinkedRow {
     const Mst::Tables::RewardTable::Ptr* row = nullptr;  // in the table's own array
+    std::string_view id;
+    std::string_view masterID;
+    std::string_view style;
+    RewardType type = RewardType::Invalid;
+    std::int32_t weight = 0;
     bool found = false;
-    MstString style;
 };
 
 // The rows of every reward group, in the group's order, linked for one database: a lottery step then
@@ -126,6 +135,10 @@ private:
             for (const auto& row : rewards->FindByRewardID(first->RewardID())) {
                 LinkedRow& link = rows.emplace_back();
                 link.row = &row;
+                link.id = row->ID().View();
+                link.masterID = row->MasterID().View();
+                link.type = row->Type();
+                link.weight = row->Weight();
                 const MstString key = KeyOf(row->MasterID());
                 const MstString* style = nullptr;
                 if (row->Type() == RewardType::Card && cards) {
@@ -134,7 +147,7 @@ private:
                     if (const auto& charm = charms->FindByID(key)) style = &charm->StyleID();
                 }
                 link.found = style != nullptr;
-                if (style) link.style = *style;
+                if (style) link.style = style->View();
             }
         }
     }
@@ -145,19 +158,20 @@ private:
     std::unordered_map<MstString, std::vector<LinkedRow>> m_groups;
 };
 
-// The kind filter on a linked row: what UsableCard and UsableCharm decide, the style asked before the
-// lock.
-bool PassesLinked(RunContext& run, const LinkedRow& link) {
-    const auto& row = **link.row;
-    switch (row.Type()) {
-        case RewardType::Card:
-            return link.found && FitsStyle(run, link.style) &&
-                   !(run.lock && run.lock->IsCardLockStatus(row.MasterID().View()));
+// The kind filter on a linked row, in two halves: what the master data and the run's style decide,
+// asked first, and what the run's lock and records decide now. Together they are UsableCard,
+// UsableCharm and the kind filter's other cases.
+bool Offerable(const LinkedRow& link, std::string_view runStyle) {
+    if (link.type != RewardType::Card && link.type != RewardType::Charm) return true;
+    return link.found && (link.style.empty() || link.style == runStyle);
+}
+
+bool UsableNow(RunContext& run, const LinkedRow& link) {
+    switch (link.type) {
+        case RewardType::Card: return !(run.lock && run.lock->IsCardLockStatus(link.masterID));
         case RewardType::Charm:
-            return link.found && FitsStyle(run, link.style) &&
-                   !(run.lock && run.lock->IsCharmLockStatus(row.MasterID().View())) &&
-                   !Equipped(run, row.MasterID().View());
-        default: return RewardChecker::PassesKindFilter(run, row);
+            return !(run.lock && run.lock->IsCharmLockStatus(link.masterID)) && !Equipped(run, link.masterID);
+        default: return RewardChecker::PassesKindFilter(run, **link.row);
     }
 }
 
@@ -205,6 +219,7 @@ Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::
     thread_local LotteryScratch scratch;
     auto& kept = scratch.kept;
     auto& weights = scratch.weights;
+    const std::string_view style = run.map.StyleID();
     for (int depth = 0; depth < k_maxNestedGroups; ++depth) {
         if (group.empty()) return nullptr;
         const auto* rows = links->Group(group);
@@ -212,12 +227,12 @@ Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::
         kept.clear();
         weights.clear();
         for (const auto& link : *rows) {
-            const auto& row = **link.row;
-            if (depth == 0 && Contains(ignorePrimaryIDs, row.ID().View())) continue;
-            if (Contains(ignoreMasterIDs, row.MasterID().View())) continue;
-            if (!PassesLinked(run, link)) continue;
+            if (!Offerable(link, style)) continue;
+            if (depth == 0 && Contains(ignorePrimaryIDs, link.id)) continue;
+            if (Contains(ignoreMasterIDs, link.masterID)) continue;
+            if (!UsableNow(run, link)) continue;
             kept.push_back(link.row);
-            weights.push_back(row.Weight());
+            weights.push_back(link.weight);
         }
         if (kept.empty()) return nullptr;
         const auto& chosen = *kept[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights, random))];
