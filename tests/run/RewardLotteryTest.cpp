@@ -3,6 +3,7 @@
 #include "RunTestSupport.h"
 #include "run/reward/RewardCommon.h"
 #include "run/reward/RewardData.h"
+#include "save/records/LockParameter.h"
 
 namespace Zelt::App::Run::Testing {
 namespace {
@@ -76,6 +77,40 @@ TEST_F(RewardLotteryTest, SelectRewardDrawsOneDistinctCandidatePerGroupCappedByM
     auto none = RewardCommon::GetDrawnReward(run, random, "battle", 0, nullptr);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->SubRewardPrimaryIDs().empty());
+}
+
+// A draw sees the master data loaded now (new cards under the same reward rows, other rows under the
+// same group) and the run as it is now: its lock, its style and the charms it holds.
+TEST_F(RewardLotteryTest, DrawsFollowTheCurrentMasterAndRun) {
+    auto lockable = CardRow("c_locked");
+    lockable.UnlockCondition = Card::CardUnlockCondition::StyleUnlock;
+    Put<Mst::Tables::CardTable>(slots, "Card", std::vector<Card::Fields>{CardRow("c_any"), lockable});
+    Rewards({RewardRow("a", "g", RT::Card, "c_locked", 0), RewardRow("b", "g", RT::Card, "c_new"),
+             RewardRow("o", "style", RT::Card, "c_other")});
+    Save::Parameter::LockParameter lock;
+    RunContext locked{map, deck, streams, &lock};
+    auto draw = [&](const std::string& group) {
+        auto row = RewardCommon::DrawReward(locked, streams[Engine::RandomStream::Rewards], group, nullptr, nullptr);
+        return row ? row->ID().Str() : "-";
+    };
+    EXPECT_EQ(draw("g"), "-");
+    lock.UnlockCard("c_locked");
+    EXPECT_EQ(draw("g"), "a");
+
+    Put<Mst::Tables::CardTable>(slots, "Card",
+                                std::vector<Card::Fields>{CardRow("c_any"), lockable, CardRow("c_new"),
+                                                          CardRow("c_other", "s2")});
+    Publish();
+    EXPECT_EQ(draw("g"), "b");
+    EXPECT_EQ(draw("style"), "-");
+    map.SetStyleID("s2");
+    EXPECT_EQ(draw("style"), "o");
+
+    Rewards({RewardRow("z", "g", RT::Charm, "ch_a")});
+    EXPECT_EQ(draw("g"), "z");
+    Equip("ch_a");
+    EXPECT_EQ(draw("g"), "-");
+    EXPECT_EQ(draw("style"), "-");
 }
 
 TEST_F(RewardLotteryTest, MoneyDraws) {

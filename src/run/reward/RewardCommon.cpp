@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/scenes/SceneArguments.h"
@@ -23,8 +25,13 @@ using Mst::MstString;
 // Deeper nesting than this is a loop in the master data (the master check refuses one).
 constexpr int k_maxNestedGroups = 32;
 
+// Asked of every row a lottery step looks at, with a list of a few IDs: a plain loop the compiler
+// keeps in place.
 bool Contains(const IDList* items, std::string_view value) {
-    return items && std::find(items->begin(), items->end(), value) != items->end();
+    if (!items) return false;
+    for (const std::string& item : *items)
+        if (std::string_view(item) == value) return true;
+    return false;
 }
 
 bool FitsStyle(RunContext& run, const MstString& styleID) {
@@ -41,7 +48,7 @@ const std::string& Scratch(std::string_view id) {
 
 // The rows a lottery step keeps and their weights, reused from step to step (a step never nests).
 struct LotteryScratch {
-    std::vector<Mst::Tables::RewardTable::Ptr> kept;
+    std::vector<const Mst::Tables::RewardTable::Ptr*> kept;
     std::vector<std::int32_t> weights;
 };
 
@@ -49,8 +56,8 @@ struct LotteryScratch {
 
 namespace {
 
-// A lottery asks about every row it looks at: the tables are read without taking a reference, the
-// rows found by reference, and a row's own ID is the key as it is (its characters already checked).
+// A check asked of one card or charm by its ID: the tables are read without taking a reference, and
+// a row's own ID is the key as it is (its characters already checked).
 bool UsableCard(RunContext& run, const MstString& cardID) {
     const auto* table = MstMemoryManager::Peek<Mst::Tables::CardTable>();
     if (!table) return false;
@@ -60,19 +67,113 @@ bool UsableCard(RunContext& run, const MstString& cardID) {
     return FitsStyle(run, card->StyleID());
 }
 
+bool Equipped(RunContext& run, std::string_view charmID) {
+    for (const auto& held : run.map.CharmList())
+        if (held && held->Equipped() && held->CharmID() == charmID) return true;
+    return false;
+}
+
 bool UsableCharm(RunContext& run, const MstString& charmID) {
     const auto* table = MstMemoryManager::Peek<Mst::Tables::CharmTable>();
     if (!table) return false;
     const auto& charm = table->FindByID(charmID);
     if (!charm) return false;
     if (run.lock && run.lock->IsCharmLockStatus(charmID.View())) return false;
-    for (const auto& held : run.map.CharmList())
-        if (held && held->Equipped() && held->CharmID() == charmID.View()) return false;
+    if (Equipped(run, charmID.View())) return false;
     return FitsStyle(run, charm->StyleID());
 }
 
 // A row without its ID asks for the empty one, as the ID's view would.
 MstString KeyOf(const MstString& id) { return id.HasValue() ? id : MstString::Borrow({}); }
+
+// A reward row as a lottery reads it, with what it would look up found once: whether the card or
+// charm it names exists, and that one's style. The lock and the charms held change during a run and
+// are asked at each draw.
+struct LinkedRow {
+    const Mst::Tables::RewardTable::Ptr* row = nullptr;  // in the table's own array
+    std::string_view id;
+    std::string_view masterID;
+    std::string_view style;
+    RewardType type = RewardType::Invalid;
+    std::int32_t weight = 0;
+    bool found = false;
+};
+
+// The rows of every reward group, in the group's order, linked for one database: a lottery step then
+// hashes its group once and looks no card or charm up by its text. A database never changes; a new
+// one (a reload, a test's tables) is linked again on its first draw. The texts and rows viewed here
+// are the database's, which is alive whenever the links are read.
+class RewardLinks {
+public:
+    // Null before the first load.
+    static const RewardLinks* Current() {
+        thread_local RewardLinks links;
+        auto db = MstMemoryManager::Instance().DB();
+        if (!db) return nullptr;
+        if (db.get() != links.m_linked || links.m_db.expired()) links.Link(db);
+        return &links;
+    }
+    const std::vector<LinkedRow>* Group(std::string_view group) const {
+        const auto found = m_groups.find(MstString::Borrow(group));
+        return found == m_groups.end() ? nullptr : &found->second;
+    }
+    bool HasTable() const { return m_hasTable; }
+
+private:
+    void Link(const std::shared_ptr<const Mst::MemoryDatabase>& db) {
+        m_groups.clear();
+        m_db = db;
+        m_linked = db.get();
+        const auto* rewards = db->Peek<Mst::Tables::RewardTable>();
+        m_hasTable = rewards != nullptr;
+        if (!rewards) return;
+        const auto* cards = db->Peek<Mst::Tables::CardTable>();
+        const auto* charms = db->Peek<Mst::Tables::CharmTable>();
+        for (const auto& first : rewards->Records()) {
+            if (!first || first->RewardID().IsEmpty() || m_groups.count(first->RewardID())) continue;
+            auto& rows = m_groups[first->RewardID()];
+            for (const auto& row : rewards->FindByRewardID(first->RewardID())) {
+                LinkedRow& link = rows.emplace_back();
+                link.row = &row;
+                link.id = row->ID().View();
+                link.masterID = row->MasterID().View();
+                link.type = row->Type();
+                link.weight = row->Weight();
+                const MstString key = KeyOf(row->MasterID());
+                const MstString* style = nullptr;
+                if (row->Type() == RewardType::Card && cards) {
+                    if (const auto& card = cards->FindByID(key)) style = &card->StyleID();
+                } else if (row->Type() == RewardType::Charm && charms) {
+                    if (const auto& charm = charms->FindByID(key)) style = &charm->StyleID();
+                }
+                link.found = style != nullptr;
+                if (style) link.style = style->View();
+            }
+        }
+    }
+
+    std::weak_ptr<const Mst::MemoryDatabase> m_db;
+    const Mst::MemoryDatabase* m_linked = nullptr;
+    bool m_hasTable = false;
+    std::unordered_map<MstString, std::vector<LinkedRow>> m_groups;
+};
+
+// The kind filter on a linked row, in two halves: what the master data and the run's style decide,
+// asked first, and what the run's lock and records decide now. Together they are UsableCard,
+// UsableCharm and the kind filter's other cases.
+bool Offerable(const LinkedRow& link, std::string_view runStyle) {
+    if (link.type != RewardType::Card && link.type != RewardType::Charm) return true;
+    return link.found && (link.style.empty() || link.style == runStyle);
+}
+
+bool UsableNow(RunContext& run, const LinkedRow& link) {
+    switch (link.type) {
+        case RewardType::Card: return !(run.lock && run.lock->IsCardLockStatus(link.masterID));
+        case RewardType::Charm:
+            return !(run.lock && run.lock->IsCharmLockStatus(link.masterID)) && !Equipped(run, link.masterID);
+        default: return RewardChecker::PassesKindFilter(run, **link.row);
+    }
+}
 
 }  // namespace
 
@@ -111,26 +212,30 @@ bool RewardChecker::PassesKindFilter(RunContext& run, const MstReward& row) {
 Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::IGameRandom& random,
                                                        std::string_view rewardID, const IDList* ignorePrimaryIDs,
                                                        const IDList* ignoreMasterIDs) {
-    auto table = MstMemoryManager::Instance().IsDatabaseAvailable() ? MstMemoryManager::Reward() : nullptr;
-    if (!table) return nullptr;
+    const RewardLinks* links = RewardLinks::Current();
+    if (!links || !links->HasTable()) return nullptr;
     // The group's characters live in the caller's text or in the table, which is held to the end.
     std::string_view group = rewardID;
     thread_local LotteryScratch scratch;
     auto& kept = scratch.kept;
     auto& weights = scratch.weights;
+    const std::string_view style = run.map.StyleID();
     for (int depth = 0; depth < k_maxNestedGroups; ++depth) {
         if (group.empty()) return nullptr;
+        const auto* rows = links->Group(group);
+        if (!rows) return nullptr;
         kept.clear();
         weights.clear();
-        for (const auto& row : table->FindByRewardID(MstString::Borrow(group))) {
-            if (depth == 0 && Contains(ignorePrimaryIDs, row->ID().View())) continue;
-            if (Contains(ignoreMasterIDs, row->MasterID().View())) continue;
-            if (!RewardChecker::PassesKindFilter(run, *row)) continue;
-            kept.push_back(row);
-            weights.push_back(row->Weight());
+        for (const auto& link : *rows) {
+            if (!Offerable(link, style)) continue;
+            if (depth == 0 && Contains(ignorePrimaryIDs, link.id)) continue;
+            if (Contains(ignoreMasterIDs, link.masterID)) continue;
+            if (!UsableNow(run, link)) continue;
+            kept.push_back(link.row);
+            weights.push_back(link.weight);
         }
         if (kept.empty()) return nullptr;
-        auto chosen = kept[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights, random))];
+        const auto& chosen = *kept[static_cast<std::size_t>(ZeltKit::RandomExtensions::WeightedRandom(weights, random))];
         kept.clear();
         if (chosen->Type() == RewardType::Invalid) return nullptr;
         if (chosen->Type() != RewardType::Reward) return chosen;
