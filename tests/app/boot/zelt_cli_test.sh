@@ -79,6 +79,24 @@ expect 0 "closed in mid-story" -- "$zelt" --headless --seed 3 --frames 720 --dat
 python3 -c 'import sqlite3,sys; v=sqlite3.connect(sys.argv[1]).execute("SELECT value FROM prefs WHERE key=?", ("StoryParameter",)).fetchone(); sys.exit(1 if v and "story_opening" in v[0] else 0)' \
   "$tmp/mid/prefs.sqlite3" || { echo "FAIL: the story left in mid-play counts as read"; failed=1; }
 
+# A new player's road with the mouse alone: each screen on it takes the clicks it is timed for, from the
+# title through the divination's card, two battles and their rewards, the peddler's choice and the lost
+# elite battle to the run's record and back home.
+mkdir -p "$tmp/mouse"
+LANGUAGE=ja expect 0 "the mouse road" -- "$zelt" --headless --seed 1 --frames 31200 --data-dir "$tmp/mouse" \
+  --script "$(dirname "$0")/../../../scripts/road-mouse-ja.json" --log "$tmp/mouse.log"
+python3 - "$tmp/mouse.log" <<'PY' || failed=1
+import sys
+log = open(sys.argv[1], encoding="utf-8").read()
+at = 0
+for mark in ["ChangeScene(Divination)", "[Reward]card: [card_bulwark]", "[Reward]card: [card_broch_bite]",
+             "event_lost_peddler", "se_add_Upgrade", "ChangeScene(MapFailed)", "ChangeScene(Home)", "Selected Index => 0"]:
+    found = log.find(mark, at)
+    if found < 0:
+        sys.exit(f"FAIL: the mouse road stops before {mark!r}")
+    at = found + len(mark)
+PY
+
 # Saves that fail after the start (the store is written by another program, as a full disk fails every
 # write): the run ends with exit 3 and says what was lost, not as a success.
 expect 0 "a first start" -- "$zelt" --headless --frames 120 --data-dir "$tmp/later"

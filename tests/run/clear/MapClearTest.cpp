@@ -244,7 +244,7 @@ TEST_F(MapClearTest, ANoticeOutAsTheResultOpensStandsClearOfTheWindow) {
     EXPECT_EQ(UI::NotificationUI::Placement(), UI::NotificationUI::k_defaultPosition) << "the home's notices stand where they did";
 }
 
-// The result window answers the pointer: a click on "To the home" goes home as Submit does.
+// The result window answers the pointer: a click on "Back home" goes home as Submit does.
 TEST_F(MapClearTest, AClickOnTheResultWindowsButtonGoesHome) {
     RunAtTheLastBattle();
     ASSERT_TRUE(app->StepUntil([this] { return !manager->IsLoading(); }, 200));
