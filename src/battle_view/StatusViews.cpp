@@ -60,6 +60,8 @@ constexpr float k_enemyCommentaryClearance = 135.0f;
 // enemy's figure and intents when it cannot stand beside them (in screen pixels).
 constexpr float k_commentaryHeight = 180.0f;
 constexpr float k_commentaryGap = 16.0f;
+// How many steps of its width's eighth a raised column may slide to either side.
+constexpr int k_commentarySlideSteps = 8;
 // The top-left buttons' right edge and lower edge, in parts of the screen's width and height from its
 // lower left corner, with a margin; the money beside them reaches further right. The menu button
 // stands in the top-right corner.
@@ -310,11 +312,25 @@ protected:
             {centre.x - k_commentaryWidth / 2.0f, raisedY},
         };
         Engine::Vector2 place = candidates[0];
+        bool found = false;
         for (const auto& candidate : candidates) {
             if (!IsClear(*parent, *fieldView, candidate)) continue;
             place = candidate;
+            found = true;
             break;
         }
+        // Over the head it may slide sideways into the gap between its neighbours' target rows and the
+        // corners, nearest the middle first.
+        for (int step = 1; !found && step <= k_commentarySlideSteps; ++step)
+            for (const float sign : {-1.0f, 1.0f}) {
+                const Engine::Vector2 candidate{
+                    centre.x - k_commentaryWidth / 2.0f + sign * static_cast<float>(step) * k_commentaryWidth / k_commentarySlideSteps,
+                    raisedY};
+                if (!IsClear(*parent, *fieldView, candidate)) continue;
+                place = candidate;
+                found = true;
+                break;
+            }
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
             GetTransform().SetLocalPosition({place.x, place.y, at.z});
@@ -330,7 +346,7 @@ private:
 
     // Whether a column with its top left corner here stands on the screen, clear of the corners'
     // buttons and of every other combatant's figure and intents.
-    bool IsClear(Engine::Transform& parent, const FieldView& fieldView, Engine::Vector2 corner) const {
+    bool IsClear(Engine::Transform& parent, const FieldView& fieldView, Engine::Vector2 corner) {
         const Engine::Vector3 topLeft = parent.TransformPoint({corner.x, corner.y, 0.0f});
         const Engine::Vector3 bottomRight =
             parent.TransformPoint({corner.x + k_commentaryWidth, corner.y - k_commentaryHeight, 0.0f});
@@ -346,6 +362,15 @@ private:
                                           screen.width * (1.0f - k_hudTopRightLeft),
                                           screen.height * (1.0f - k_hudTopRightBottom)};
         if (Overlaps(column, topLeftButtons) || Overlaps(column, topRightButton)) return false;
+        // The other enemies' rows of a card's target choice, while it shows them; its own row it may
+        // cover, as its intents: the column tells what they show.
+        if (auto* selector = Selector())
+            for (const auto& element : selector->Elements()) {
+                auto* row = element.Get();
+                if (!row || !row->GetNode().ActiveInHierarchy() || row->Guid() == m_view->Guid()) continue;
+                if (auto* rect = row->GetNode().GetRectTransform(); rect && Overlaps(column, Engine::Ui::RectMath::ScreenRect(*rect)))
+                    return false;
+            }
         for (const auto& [guid, other] : fieldView.ViewsRP()) {
             if (!other || other == m_view.Get()) continue;
             if (auto* rect = ShownRect(other->ShowPosition()); rect && Overlaps(column, Engine::Ui::RectMath::ScreenRect(*rect)))
@@ -354,6 +379,17 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // The battle's target choice list, found once in the screen this panel stands in.
+    EnemySelectorView* Selector() {
+        if (!m_selectorSought) {
+            m_selectorSought = true;
+            Engine::Transform* top = &GetTransform();
+            while (top->Parent()) top = top->Parent();
+            m_selector = top->GetNode().GetComponentInChildren<EnemySelectorView>(Engine::IncludeInactive::Yes);
+        }
+        return m_selector.Get();
     }
 
     static Engine::RectTransform* ShownRect(Engine::Transform* transform) {
@@ -395,6 +431,8 @@ private:
     Engine::Handle<TokenViewBase> m_view;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<Engine::Transform> m_panel;
+    Engine::Handle<EnemySelectorView> m_selector;
+    bool m_selectorSought = false;
 };
 
 // An enemy's intents ride over its head wherever the camera takes it, and its commentary beside them.

@@ -18,6 +18,7 @@
 #include "battle_view/BattleMenuViews.h"
 #include "battle_view/CardPileViews.h"
 #include "battle_view/SpecialCardViews.h"
+#include "battle_view/EnemySelectorView.h"
 #include "battle_view/StatusViews.h"
 #include "battle/flow/SpecialCardActions.h"
 #include "ui/deck/SpecialCardPanel.h"
@@ -135,6 +136,12 @@ protected:
             if (enemyPanel && enemyPanel->Enemy() == focused) continue;
             const auto rect = Engine::Ui::RectMath::ScreenRect(*panel->GetNode().GetRectTransform());
             for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << panel->GetNode().Name();
+        }
+        // While a card's target is chosen, the other enemies' rows of the choice stay in sight.
+        for (auto* row : Engine::FindAll<EnemySelectorViewElement>()) {
+            if (!row->GetNode().ActiveInHierarchy() || row->Guid() == focused->Guid()) continue;
+            const auto rect = Engine::Ui::RectMath::ScreenRect(*row->GetNode().GetRectTransform());
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "another enemy's target row";
         }
         auto* hand = Engine::FindFirst<CardHandView>();
         for (int i = 0; hand && i < hand->Root()->ChildCount(); ++i) {
