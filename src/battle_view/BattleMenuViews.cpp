@@ -314,7 +314,7 @@ void CharmTreeSelectorView::Selected(bool fromPointer) {
     if (!IsHandLayerCurrent()) return;
     BattleSelectableButtonHover::Selected(fromPointer);
     if (auto* border = m_selectBorderView.Get()) border->Show();
-    UIInputMessage::CharmTree::Focus::Publish();
+    UIInputMessage::CharmTree::Focus::Publish(fromPointer);
 }
 
 void CharmTreeSelectorView::Deselected() {

@@ -513,7 +513,7 @@ void BattleSpecialCardPanelSelectorView::Selected(bool fromPointer) {
     if (!IsHandLayerCurrent()) return;
     BattleSelectableButtonHover::Selected(fromPointer);
     if (auto* border = m_selectBorderView.Get()) border->Show();
-    UIInputMessage::SpecialCardPanel::Focus::Publish();
+    UIInputMessage::SpecialCardPanel::Focus::Publish(fromPointer);
 }
 
 void BattleSpecialCardPanelSelectorView::Deselected() {

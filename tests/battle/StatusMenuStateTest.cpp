@@ -226,6 +226,72 @@ TEST_F(StatusMenuStateTest, TheCursorWalksTheEnemiesThePartnerAndTheCharms) {
     }
 }
 
+// The pointer lights a menu; the first arrow after it goes back to the keys' menu (the enemy they
+// were on included) without moving, the next one moves from there. A pointer on the keys' own menu
+// or on a card takes the keys along.
+TEST_F(StatusMenuStateTest, AfterThePointerLitAnotherMenuTheFirstArrowReturnsToTheKeys) {
+    using In = StatusMenuStateTest::In;
+    SpawnEnemy(0);
+    SpawnEnemy(1);
+    SpawnEnemy(2);
+    MakeCard("free", {});
+    MakeCard("free", {});
+    auto* enemyA = context->FieldEnemies()[0].get();
+    struct Case {
+        const char* name;
+        std::vector<In> keys;  // from the hand
+        std::function<void()> pointer;
+        const char* lit;
+        In arrow;
+        const char* first;
+        const char* second;
+        int secondCard = -1;  // the hand's focus after the second arrow; -1: not asked
+    };
+    const std::vector<Case> cases{
+        {"charms clicked over the hand", {}, [] { UIInputMessage::CharmTree::Focus::Publish(true); }, "charm",
+         In::Right, "hand", "hand", 1},
+        {"charms over an enemy", {In::Up, In::Up}, [] { UIInputMessage::CharmTree::Focus::Publish(true); }, "charm",
+         In::Down, "enemy B", "enemy C"},
+        {"the partner's panel over an enemy", {In::Up, In::Up},
+         [this] { UIInputMessage::TokenStatus::Focus::Publish(context->Partner(), true); }, "partner", In::Down,
+         "enemy B", "enemy C"},
+        {"the special cards' window closed again over the hand", {},
+         [this] {
+             UIInputMessage::SpecialCardPanel::Focus::Publish(true);
+             turn->Menus().ImmediateSwapState<Turn::SpecialCardPanelMenuState>(false);
+         },
+         "special panel", In::Up, "hand", "enemy C"},
+        {"another enemy's panel: the keys follow", {In::Up, In::Up},
+         [enemyA] { UIInputMessage::TokenStatus::Focus::Publish(enemyA, true); }, "enemy A", In::Up,
+         "special panel", "special panel"},
+        {"the keys' own echo of a menu they chose", {In::Up, In::Up, In::Up, In::Up},
+         [] { UIInputMessage::SpecialCardPanel::Focus::Publish(false); }, "special panel", In::Down, "partner",
+         "hand"},
+    };
+    auto& m = turn->Menus();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.ImmediateSwapState<Turn::HandMenuState>(false);
+        handFocus->Focus(FocusType::First, false);
+        for (In in : c.keys) Press(in);
+        InputLayer::InputLayerScope bare;
+        input.PushInputLayer<PlayerThinkingHandAction>(bare);
+        c.pointer();
+        input.PopInputLayer();
+        ASSERT_EQ(Menu(), c.lit);
+        EXPECT_EQ(Press(c.arrow), c.arrow == In::Up || c.arrow == In::Down ? S::Skip : S::Invalid);
+        EXPECT_EQ(Menu(), c.first);
+        if (std::string(c.first) == "hand") {
+            EXPECT_EQ(handFocus->FocusIndex, 0) << "the card is not passed";
+        }
+        Press(c.arrow);
+        EXPECT_EQ(Menu(), c.second);
+        if (c.secondCard >= 0) {
+            EXPECT_EQ(handFocus->FocusIndex, c.secondCard);
+        }
+    }
+}
+
 TEST_F(StatusMenuStateTest, PresetsAndDeadEnemiesDecideWhereTheEnemyPanelOpens) {
     auto* a = SpawnEnemy(0);
     auto* b = SpawnEnemy(1);
@@ -272,7 +338,7 @@ TEST_F(StatusMenuStateTest, PresetsAndDeadEnemiesDecideWhereTheEnemyPanelOpens) 
     Kill(*a);
     Kill(*context->FieldEnemies()[2]);
     selected.clear();
-    m.ImmediateSwapState<Turn::EnemyStatusMenuState>(true);
+    m.ImmediateSwapState<Turn::EnemyStatusMenuState>(false);
     EXPECT_EQ(selected, std::vector<std::string>{"-"});
     Press(In::Up);
     EXPECT_EQ(Menu(), "special panel");

@@ -14,6 +14,8 @@
 #include "engine/ui/RectMath.h"
 #include "battle/flow/PlayerFocusActions.h"
 #include "battle/input/PlayerFieldAffectActions.h"
+#include "battle/input/PlayerMenuStates.h"
+#include "battle/input/PlayerThinkingSpecialCardAction.h"
 #include "battle_view/BattleButtonViews.h"
 #include "battle_view/BattleMenuViews.h"
 #include "battle_view/CardPileViews.h"
@@ -573,6 +575,61 @@ TEST_F(PointerPlayTest, APointerRestingOverTheHandLeavesTheArrowKeysTheFocus) {
     }
     EXPECT_GE(tried, 5) << "the pointer rested over the cards";
 }
+
+// A click on a top-left button, with its window closed again where it opens one, leaves the keys'
+// card: the first arrow raises that card again, the next one moves on from it.
+struct ButtonClickCase {
+    const char* name;
+    bool specialCards;  // false: the charms
+    bool closeWindow;   // an Escape after the click
+};
+
+class PointerButtonClickTest : public PointerPlayTest, public ::testing::WithParamInterface<ButtonClickCase> {};
+
+TEST_P(PointerButtonClickTest, TheFirstArrowAfterTheClickRaisesTheKeysCardAgain) {
+    const auto& c = GetParam();
+    if (c.specialCards) heldSpecialCards = {"sp_moth"};
+    OpenBattleToFirstTurn();
+    ASSERT_NE(context, nullptr);
+    auto* hand = Engine::FindFirst<CardHandView>();
+    auto* effects = views ? views->CardEffects() : nullptr;
+    ASSERT_TRUE(hand && effects);
+    Engine::Component* button = c.specialCards ? static_cast<Engine::Component*>(effects->SpecialCardPanelButton())
+                                               : static_cast<Engine::Component*>(effects->CharmTree());
+    ASSERT_NE(button, nullptr);
+    auto& menus = context->GetAction<PlayerThinkingHandAction>()->Menus();
+    Press("RightArrow");
+    const int keys = hand->FocusIndex();
+    ASSERT_GE(keys, 0);
+    ASSERT_LT(keys + 1, hand->CardCount());
+
+    auto& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(Testing::ScreenRectOf(button->GetNode()).Center());
+    app->StepFrames(5);
+    Click();
+    if (c.closeWindow) {
+        auto* window = context->GetAction<PlayerThinkingSpecialCardAction>();
+        ASSERT_TRUE(window->IsCurrentInputLayer()) << "the window opened";
+        Press("Escape");
+        ASSERT_TRUE(menus.IsCurrentState<PlayerThinkingHandAction::SpecialCardPanelMenuState>()) << "and closed";
+    }
+    const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+    pointer.MoveTo({screen.x + screen.width * 0.88f, screen.y + screen.height * 0.5f});
+    app->StepFrames(40);
+    ASSERT_EQ(hand->FocusIndex(), -1) << "the button has the light";
+
+    Press("RightArrow");
+    EXPECT_TRUE(menus.IsCurrentState<PlayerThinkingHandAction::HandMenuState>());
+    EXPECT_EQ(hand->FocusIndex(), keys) << "the keys' card is raised again, not passed";
+    Press("RightArrow");
+    EXPECT_EQ(hand->FocusIndex(), keys + 1) << "and the next arrow moves on";
+    EXPECT_TRUE(played.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, PointerButtonClickTest,
+                         ::testing::Values(ButtonClickCase{"charms", false, false},
+                                           ButtonClickCase{"special_cards_window_closed", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The special-card panel's "Use" plate under the card takes a click as the decide key does.
 TEST_F(PointerPlayTest, AClickOnTheSpecialCardsUsePlateUsesTheCard) {

@@ -21,6 +21,7 @@ public:
     void Entry(MenuStateManager& manager, bool fromPointer) override;
     void Exit(MenuStateManager& manager) override;
     bool ReentersUnheard() const override;
+    bool TakesKeysFromPointer() const override { return true; }
     Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager) override;
     Engine::Task<> TriggerLeftAsync(MenuStateManager& manager) override;
     Engine::Task<> TriggerRightAsync(MenuStateManager& manager) override;
@@ -72,6 +73,7 @@ public:
     TokenOperator::Enemy* CurrentEnemy() const { return m_currentEnemy; }
 
     void Entry(MenuStateManager& manager, bool fromPointer) override;
+    void BeforeKeysReturn() override { ForceReselectedTokenStatus(); }
     void Exit(MenuStateManager& manager) override;
     Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager) override;
     Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager) override;

@@ -76,16 +76,28 @@ void Manager::SwapState(bool fromPointer) {
         m_swapRequestState = nullptr;
         return;
     }
+    const bool moved = m_swapRequestState != m_currentState;
     if (m_currentState) m_currentState->Exit(*this);
     m_currentState = m_swapRequestState;
     m_swapRequestState = nullptr;
+    // Entering the current menu again (a window closed over it) keeps whoever lit it.
+    if (moved && (!fromPointer || m_currentState->TakesKeysFromPointer())) m_keysState = m_currentState;
     m_currentState->Entry(*this, fromPointer);
     m_swapStateSubject.OnNext(fromPointer);
+}
+
+bool Manager::ReturnKeys() {
+    if (!m_keysState || m_keysState == m_currentState) return false;
+    m_keysState->BeforeKeysReturn();
+    m_swapRequestState = m_keysState;
+    SwapState(false);
+    return true;
 }
 
 // Before the first swap there is no menu to take the input: it is passed over.
 Engine::Task<InputResultStatus> Manager::TriggerUpAsync() {
     if (!m_currentState) co_return InputResultStatus::Skip;
+    if (ReturnKeys()) co_return InputResultStatus::Skip;
     auto handler = m_currentState->TriggerUpAsync(*this);
     const InputResultStatus status = co_await handler;
     SwapState(false);
@@ -93,6 +105,7 @@ Engine::Task<InputResultStatus> Manager::TriggerUpAsync() {
 }
 Engine::Task<InputResultStatus> Manager::TriggerDownAsync() {
     if (!m_currentState) co_return InputResultStatus::Skip;
+    if (ReturnKeys()) co_return InputResultStatus::Skip;
     auto handler = m_currentState->TriggerDownAsync(*this);
     const InputResultStatus status = co_await handler;
     SwapState(false);
@@ -100,12 +113,14 @@ Engine::Task<InputResultStatus> Manager::TriggerDownAsync() {
 }
 Engine::Task<> Manager::TriggerLeftAsync() {
     if (!m_currentState) co_return;
+    if (ReturnKeys()) co_return;
     auto handler = m_currentState->TriggerLeftAsync(*this);
     co_await handler;
     SwapState(false);
 }
 Engine::Task<> Manager::TriggerRightAsync() {
     if (!m_currentState) co_return;
+    if (ReturnKeys()) co_return;
     auto handler = m_currentState->TriggerRightAsync(*this);
     co_await handler;
     SwapState(false);
@@ -216,16 +231,19 @@ PlayerThinkingHandAction::PlayerThinkingHandAction(BattleActionContext& context,
         return manager.GetState<SpecialCardPanelMenuState>().TriggerSubmitAsync(manager);
     }), ct);
     battleInputData.SubscribeMessageInput<Msg::SpecialCardPanel::Focus>(
-        *this, std::function<void(const Msg::SpecialCardPanel::Focus&)>([&manager](const Msg::SpecialCardPanel::Focus&) {
-            manager.ImmediateSwapState<SpecialCardPanelMenuState>(false);
-        }),
+        *this,
+        std::function<void(const Msg::SpecialCardPanel::Focus&)>(
+            [&manager](const Msg::SpecialCardPanel::Focus& m) {
+                manager.ImmediateSwapState<SpecialCardPanelMenuState>(m.FromPointer);
+            }),
         ct);
     battleInputData.SubscribeStatusUpdateMessageInput<Msg::CharmTree::Submit>(*this, StatusFn([&manager] {
         return manager.GetState<CharmMenuState>().TriggerSubmitAsync(manager);
     }), ct);
     battleInputData.SubscribeMessageInput<Msg::CharmTree::Focus>(
-        *this, std::function<void(const Msg::CharmTree::Focus&)>(
-                   [&manager](const Msg::CharmTree::Focus&) { manager.ImmediateSwapState<CharmMenuState>(false); }),
+        *this, std::function<void(const Msg::CharmTree::Focus&)>([&manager](const Msg::CharmTree::Focus& m) {
+            manager.ImmediateSwapState<CharmMenuState>(m.FromPointer);
+        }),
         ct);
     battleInputData.SubscribeMessageInput<Msg::TurnEnd::Focus>(
         *this, std::function<void(const Msg::TurnEnd::Focus&)>(

@@ -38,6 +38,10 @@ public:
         virtual void Exit(MenuStateManager& /*manager*/) {}
         // Whether leaving this state and entering it again would change nothing and tell no one.
         virtual bool ReentersUnheard() const { return false; }
+        // Whether the pointer's visit moves the keys here too (the hand: the card it raises is theirs).
+        virtual bool TakesKeysFromPointer() const { return false; }
+        // Called as the keys come back here from a menu the pointer lit.
+        virtual void BeforeKeysReturn() {}
         virtual Engine::Task<InputResultStatus> TriggerUpAsync(MenuStateManager& manager);
         virtual Engine::Task<InputResultStatus> TriggerDownAsync(MenuStateManager& manager);
         virtual Engine::Task<> TriggerLeftAsync(MenuStateManager& manager);
@@ -81,6 +85,9 @@ public:
 
     private:
         void SwapState(bool fromPointer);
+        // While the pointer has lit a menu other than the keys' one (a button clicked, a window closed
+        // over it), an arrow lights the keys' menu again instead of moving; true when it did.
+        bool ReturnKeys();
         // Every swap asks for a state by type: a scan of the few states comparing the types' name
         // pointers finds it without hashing the name.
         MenuState& StateOf(const std::type_info& type) const;
@@ -88,6 +95,8 @@ public:
         std::vector<std::pair<std::type_index, std::shared_ptr<MenuState>>> m_menuStates;
         MenuState* m_currentState = nullptr;
         MenuState* m_swapRequestState = nullptr;
+        // The menu the keys are on: where the keys or the turn last moved the cursor.
+        MenuState* m_keysState = nullptr;
         Engine::Subject<bool> m_swapStateSubject;
     };
 

@@ -50,6 +50,18 @@ struct UIInputMessage {
             using IndexSelect::IndexSelect;
         };
     };
+    // A focus from the pointer or from the keys (the view answering a menu the keys chose).
+    template <class T>
+    struct FocusBase {
+        bool FromPointer = false;
+        static void Publish(bool fromPointer) { Publish(Engine::MessageBroker::Default(), fromPointer); }
+        static void Publish(Engine::MessageBroker& broker, bool fromPointer) {
+            T message;
+            message.FromPointer = fromPointer;
+            broker.Publish(message);
+        }
+    };
+
     struct TokenStatus {
         struct Focus {
             TokenOperator::Token* Token = nullptr;
@@ -93,7 +105,7 @@ struct UIInputMessage {
     };
     struct SpecialCardPanel {
         struct Submit : SingleBase<Submit> {};
-        struct Focus : SingleBase<Focus> {};
+        struct Focus : FocusBase<Focus> {};
         struct Unfocus : SingleBase<Unfocus> {};
     };
     struct SpecialCardIcon {
@@ -105,7 +117,7 @@ struct UIInputMessage {
     };
     struct CharmTree {
         struct Submit : SingleBase<Submit> {};
-        struct Focus : SingleBase<Focus> {};
+        struct Focus : FocusBase<Focus> {};
         struct Unfocus : SingleBase<Unfocus> {};
     };
     struct BackArea {
