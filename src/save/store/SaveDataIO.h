@@ -38,6 +38,15 @@ public:
     }
     void Save() {
         if (!m_data) m_data = std::make_shared<T>();
+        // A large record saved many times a run (the progress): a handler whose texts nobody reads
+        // meanwhile makes its text only once it is wanted. A record that writing changes (the map's
+        // elapsed time) is written at once.
+        if constexpr (requires { T::k_textWhenWanted; }) {
+            if (m_handler->MakesTextsWhenWanted()) {
+                m_handler->SaveLater(*this);
+                return;
+            }
+        }
         m_handler->Save(m_saveKey, *m_data);
     }
     // Marks the live record changed: it is encoded once, when the handler flushes (a record that
