@@ -96,8 +96,7 @@ private:
 
     bool m_isAlterated = false;
     Engine::ReactiveProperty<bool> m_isSaving{false};
-    std::optional<Engine::Subject<Engine::Unit>> m_flushSubject;
-    Engine::Subscription m_requests;
+    bool m_initialized = false;  // the throttle runs
     std::vector<User::IDeferredRecord*> m_deferred;
     std::shared_ptr<FlushLink> m_flushLink;
     std::optional<Engine::Task<>> m_flushWait;
