@@ -179,8 +179,6 @@ private:
 class CommissionParameter : public User::ISaveData {
 public:
     static constexpr const char* k_saveKey = "CommissionParameter";
-    // Writing it changes nothing in it: its text may be made later than its save (SaveDataIO::Save).
-    static constexpr bool k_textWhenWanted = true;
 
     CommissionData* GetCommissionData(const std::string& id);
     // Copies into the existing entry of that ID, else appends `data` itself.

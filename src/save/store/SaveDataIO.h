@@ -38,10 +38,10 @@ public:
     }
     void Save() {
         if (!m_data) m_data = std::make_shared<T>();
-        // A large record saved many times a run (the progress): a handler whose texts nobody reads
-        // meanwhile makes its text only once it is wanted. A record that writing changes (the map's
+        // A run saves its records many times: a handler whose texts nobody reads meanwhile makes a
+        // record's text only once it is wanted. A record that writing changes (the map takes its
         // elapsed time) is written at once.
-        if constexpr (requires { T::k_textWhenWanted; }) {
+        if constexpr (!requires { T::k_textAtSave; }) {
             if (m_handler->MakesTextsWhenWanted()) {
                 m_handler->SaveLater(*this);
                 return;

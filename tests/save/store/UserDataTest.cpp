@@ -248,16 +248,21 @@ TEST_F(UserDataTest, ASessionStoreEncodesAMarkedRecordOnlyWhenItsTextIsWanted) {
     handler.ForgetDeferred(record);
 }
 
-// The progress record on a save: a run session's store keeps it a value and makes its text when it is
-// wanted; the text is the one a store writing it at once holds after the same changes and saves, and
-// the same whether it was saved once or many times. A reset drops the kept value.
-TEST_F(UserDataTest, ASessionStoreMakesTheProgressTextWhenWantedAsAStoreWritingItAtOnce) {
+// A record on a save (the progress here): a run session's store keeps it a value and makes its text
+// when it is wanted; the text is the one a store writing it at once holds after the same changes and
+// saves, and the same whether it was saved once or many times. A reset drops the kept value. The map,
+// which writing changes, is written at its save in both.
+TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAtOnce) {
     auto play = [&](bool session, int saves) {
         Store().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
         UserData::ResetInstance();
         if (session) User().SetHandlerFactory([] { return std::make_shared<Handler::SessionSaveHandler>(); });
         User().Initialize(false);
         const std::string fresh = Store().GetString("CommissionParameter");
+        const std::string map = Store().GetString("MapParameter");
+        User().Map().Data()->SetMoney(7);
+        User().Map().Save();
+        EXPECT_NE(Store().GetString("MapParameter"), map) << "session " << session;
         auto& slot = User().Commission();
         auto data = std::make_shared<Parameter::CommissionData>("c1");
         data->SetState(Parameter::CommissionState::InProgress);
