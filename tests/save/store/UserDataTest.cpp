@@ -258,6 +258,8 @@ TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAt
         UserData::ResetInstance();
         if (session) User().SetHandlerFactory([] { return std::make_shared<Handler::SessionSaveHandler>(); });
         User().Initialize(false);
+        // A new player's defaults: a session's store has made none of their texts yet.
+        EXPECT_EQ(Store().Has("PlayerParameter"), !session);
         const std::string fresh = Store().GetString("CommissionParameter");
         const std::string map = Store().GetString("MapParameter");
         User().Map().Data()->SetMoney(7);
@@ -281,8 +283,14 @@ TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAt
         slot.Save();
         slot.Reset();
         const std::string reset = *User().CachedSaveDataHandler()->ReadText("CommissionParameter");
-        EXPECT_EQ(reset, fresh) << "session " << session;
-        return std::make_pair(kept, text);
+        // The run slots reset as a run's end resets them, then every slot's text.
+        User().Deck().Data()->CardDataList().Add(std::make_shared<Parameter::CardData>("card_a", 1));
+        User().Deck().Save();
+        User().Reset();
+        User().Save();
+        std::vector<std::string> texts{text, reset};
+        for (const auto& key : kTableOrder) texts.push_back(*User().CachedSaveDataHandler()->ReadText(key));
+        return std::make_pair(kept, texts);
     };
     for (int saves : {1, 2, 7}) {
         const auto [keptAtOnce, atOnce] = play(false, saves);
@@ -290,7 +298,7 @@ TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAt
         EXPECT_FALSE(keptAtOnce) << saves;
         EXPECT_TRUE(keptInSession) << saves << " saves: the text is made only when read";
         EXPECT_EQ(inSession, atOnce) << saves;
-        EXPECT_NE(atOnce.find("\"c1\""), std::string::npos) << atOnce;
+        EXPECT_NE(atOnce[0].find("\"c1\""), std::string::npos) << atOnce[0];
     }
 }
 
