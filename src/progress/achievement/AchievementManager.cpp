@@ -350,18 +350,32 @@ void AchievementManager::RemoveAchievementEvent(AchievementBase& achievement) {
 
 void AchievementManager::SetupAchievements(Save::Parameter::AchievementParameter& saved) {
     std::vector<std::unique_ptr<AchievementBase>> list;
-    const auto& ids = AchievementToTrophyTable();  // every ID, in GetAchievementIds' order
+    const auto& ids = AchievementToTrophyTable();  // every ID, in GetAchievementIds' order, numbered from 0
     list.reserve(ids.size());
+    // The saved entries of each ID, found in one pass (every run session sets the hub up): the first
+    // takes the definition's values, the last is the live record (a damaged save may list an ID twice).
+    std::vector<AchievementData*> first(ids.size(), nullptr);
+    std::vector<std::shared_ptr<AchievementData>> last(ids.size());
+    for (const auto& entry : saved.GetAchievementDatas()) {
+        if (!entry) continue;
+        auto known = ids.find(entry->ID());
+        if (known == ids.end()) continue;
+        const auto index = static_cast<std::size_t>(known->second);
+        if (!first[index]) first[index] = entry.get();
+        last[index] = entry;
+    }
     for (const auto& [id, trophy] : ids) {
+        const auto index = static_cast<std::size_t>(trophy);
         auto data = CreateAchievementData(id);
-        if (AchievementData* old = saved.GetAchievementData(id)) {
+        if (AchievementData* old = first[index]) {
             // The definition decides the goal; only the progress comes from the save.
             data->ProgressingValue().SetValue(old->ProgressingValue().Value());
+            old->SetData(*data);
+            data = last[index];
+        } else {
+            saved.AddAchievementData(data);
         }
-        saved.SetAchievementData(data);
         // The saved list holds the live record from here on, so each change is in the next write.
-        for (const auto& entry : saved.GetAchievementDatas())
-            if (entry && entry->ID() == id) data = entry;
         list.push_back(CreateAchievement(data));
     }
     SetAchievements(std::move(list));

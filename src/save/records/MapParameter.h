@@ -77,6 +77,8 @@ private:
 class MapParameter : public User::ISaveData {
 public:
     static constexpr const char* k_saveKey = "MapParameter";
+    // Writing it takes the elapsed time up to now: its text is made at each save.
+    static constexpr bool k_textAtSave = true;
     static constexpr int k_standardMaxHP = 100;
     using CharmPtr = std::shared_ptr<CharmData>;
 

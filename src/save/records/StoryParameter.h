@@ -125,6 +125,8 @@ public:
 
     AchievementData* GetAchievementData(const std::string& id);
     void SetAchievementData(std::shared_ptr<AchievementData> data);
+    // Appends an entry whose ID the list does not hold yet.
+    void AddAchievementData(std::shared_ptr<AchievementData> data) { m_achievementDataList.push_back(std::move(data)); }
     const std::vector<std::shared_ptr<AchievementData>>& GetAchievementDatas() const { return m_achievementDataList; }
 
     ZELT_JSON_FIELDS(AchievementParameter, ZELT_NO_BASE, m_achievementDataList)

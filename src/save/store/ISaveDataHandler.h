@@ -59,6 +59,10 @@ public:
     // meant for may already be another (a fresh store set up before the save data is made anew), and
     // the app's quit flushes everything before the save data goes.
     virtual void ForgetDeferred(IDeferredRecord& /*record*/) {}
+    // True: nobody reads the texts while the records change (a run session's store in memory), so a
+    // record that allows it is kept as a value on a save too, and its text made when read or flushed
+    // at once.
+    virtual bool MakesTextsWhenWanted() const { return false; }
 
     template <class T>
     void Save(const std::string& key, T& data) {

@@ -32,12 +32,21 @@ public:
     }
 
     SlotLoadOutcome Load() {
+        if (KeepsTextsForLater() && !m_handler->HasKey(m_saveKey)) {
+            const SlotLoadOutcome outcome = m_handler->WasSetAside(m_saveKey) ? SlotLoadOutcome::Recovered : SlotLoadOutcome::Created;
+            TakeDefaults();
+            return outcome;
+        }
         SlotLoadOutcome outcome = SlotLoadOutcome::Read;
         m_data = m_handler->template Load<T>(m_saveKey, &outcome);
         return outcome;
     }
     void Save() {
         if (!m_data) m_data = std::make_shared<T>();
+        if (KeepsTextsForLater()) {
+            m_handler->SaveLater(*this);
+            return;
+        }
         m_handler->Save(m_saveKey, *m_data);
     }
     // Marks the live record changed: it is encoded once, when the handler flushes (a record that
@@ -46,12 +55,33 @@ public:
         if (!m_data) m_data = std::make_shared<T>();
         m_handler->SaveLater(*this);
     }
-    void Reset() { m_data = m_handler->template Reset<T>(m_saveKey); }
+    void Reset() {
+        if (KeepsTextsForLater()) {
+            m_handler->Remove(m_saveKey);
+            TakeDefaults();
+            return;
+        }
+        m_data = m_handler->template Reset<T>(m_saveKey);
+    }
 
     const std::string& DeferredKey() const override { return m_saveKey; }
     std::string EncodeDeferred() const override { return m_data ? Engine::Json::ToJson(*m_data) : Engine::Json::ToJson(T{}); }
 
 private:
+    // A run saves and resets its records many times: a handler whose texts nobody reads meanwhile
+    // makes a record's text only once it is wanted. A record that writing changes (the map takes its
+    // elapsed time) is written at once.
+    bool KeepsTextsForLater() const {
+        if constexpr (requires { T::k_textAtSave; }) return false;
+        else return m_handler->MakesTextsWhenWanted();
+    }
+    // Defaults, as reading their text back gives them, marked to be written.
+    void TakeDefaults() {
+        m_data = std::make_shared<T>();
+        Engine::JsonAccess::AfterRead(*m_data);
+        m_handler->SaveLater(*this);
+    }
+
     std::shared_ptr<T> m_data;
     std::string m_saveKey;
     std::shared_ptr<ISaveDataHandler> m_handler;

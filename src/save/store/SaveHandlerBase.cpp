@@ -16,12 +16,8 @@ SaveHandlerBase::~SaveHandlerBase() {
 }
 
 void SaveHandlerBase::Initialize() {
-    if (m_flushSubject) return;
-    m_flushSubject.emplace();
-    m_requests = m_flushSubject->AsObservable().Subscribe([this](Engine::Unit) {
-        NoteRequest();
-        EnsureFlushWait();
-    });
+    if (m_initialized) return;
+    m_initialized = true;
     // Requests made before: they were only remembered.
     if (m_pendingSince) EnsureFlushWait();
 }
@@ -153,12 +149,9 @@ void SaveHandlerBase::DropDeferred(const std::string& key) {
 
 void SaveHandlerBase::SaveReserve(const std::string& key) {
     m_isSaving.SetValue(true);
-    if (m_flushSubject) {
-        m_flushSubject->OnNext(Engine::Unit{});
-    } else {
-        // Not initialised: no throttle runs, so remember the request for FlushNow.
-        NoteRequest();
-    }
+    NoteRequest();
+    // Not initialised: no throttle runs, the request is only remembered for FlushNow.
+    if (m_initialized) EnsureFlushWait();
     ZELT_LOG_INFO("Save Reserve: " + Engine::LogEscape(key));
 }
 

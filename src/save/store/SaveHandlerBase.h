@@ -96,8 +96,7 @@ private:
 
     bool m_isAlterated = false;
     Engine::ReactiveProperty<bool> m_isSaving{false};
-    std::optional<Engine::Subject<Engine::Unit>> m_flushSubject;
-    Engine::Subscription m_requests;
+    bool m_initialized = false;  // the throttle runs
     std::vector<User::IDeferredRecord*> m_deferred;
     std::shared_ptr<FlushLink> m_flushLink;
     std::optional<Engine::Task<>> m_flushWait;
@@ -128,10 +127,12 @@ protected:
 };
 
 // A run session's store in memory: nobody reads its bytes while the run plays, so the throttled flush
-// keeps the often-changed records as values; their text is made when it is read or flushed at once.
+// keeps the often-changed records as values, and a save keeps them so too (but the map's); their text
+// is made when it is read or flushed at once.
 class SessionSaveHandler final : public SaveHandlerBase {
 public:
     std::string TypeName() const override { return "SessionSaveHandler"; }
+    bool MakesTextsWhenWanted() const override { return true; }
 
 protected:
     bool EncodesDeferredWhenThrottled() const override { return false; }

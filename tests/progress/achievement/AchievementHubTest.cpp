@@ -192,6 +192,35 @@ TEST_F(AchievementHubTest, ProgressSurvivesARestartAndACompletedOneIsNeitherCoun
     EXPECT_EQ(Hub().Achievements().size(), 35u);
 }
 
+// A damaged or older save's list: an ID twice, one the definitions do not know, goals of another
+// version. The first entry of an ID takes the definition's goal, the last one is the record the hub
+// counts in; the unknown one is kept; the missing ones follow in ID order.
+TEST_F(AchievementHubTest, ASavedListWithAnIdTwiceOrUnknownKeepsItsEntriesAndCountsInTheLast) {
+    Engine::PreferenceStore::Instance().SetString(
+        "CommissionParameter",
+        R"({"m_achievementParameter": {"m_achievementDataList": [)"
+        R"({"m_id": "Achievements_020", "m_progressingValue": {"value": 3}, "m_requestValue": 7, "m_isShowProgressing": false},)"
+        R"({"m_id": "Achievements_999", "m_progressingValue": {"value": 4}, "m_requestValue": 5, "m_isShowProgressing": false},)"
+        R"({"m_id": "Achievements_020", "m_progressingValue": {"value": 9}, "m_requestValue": 70, "m_isShowProgressing": false}]}})");
+    Start();
+    const auto& list = Slot(Save::UserData::Instance().Commission()).Achievements().GetAchievementDatas();
+    ASSERT_EQ(list.size(), 37u);
+    EXPECT_EQ(list[0]->ID(), "Achievements_020");
+    EXPECT_EQ(list[0]->ProgressingValue().Value(), 3);
+    EXPECT_EQ(list[0]->RequestValue(), 50) << "the definition's goal";
+    EXPECT_TRUE(list[0]->IsShowProgressing());
+    EXPECT_EQ(list[1]->ID(), "Achievements_999");
+    EXPECT_EQ(list[1]->ProgressingValue().Value(), 4);
+    EXPECT_EQ(list[2]->RequestValue(), 70) << "the later entry stays as saved";
+    EXPECT_EQ(list[3]->ID(), "Achievements_001");
+    EXPECT_EQ(list.back()->ID(), "Achievements_035");
+    EXPECT_EQ(&Hub().Find("Achievements_020")->Data(), list[2].get());
+    Hub().OnEnemyDefeated("e_crab");
+    EXPECT_EQ(list[2]->ProgressingValue().Value(), 10);
+    EXPECT_EQ(list[0]->ProgressingValue().Value(), 3);
+    EXPECT_EQ(&Hub().Find("Achievements_001")->Data(), list[3].get());
+}
+
 TEST_F(AchievementHubTest, TheCostumeCountFollowsTheCostumeEventsFromItsSetUp) {
     Engine::Test::TestApp app;
     Start();

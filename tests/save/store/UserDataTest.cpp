@@ -248,6 +248,60 @@ TEST_F(UserDataTest, ASessionStoreEncodesAMarkedRecordOnlyWhenItsTextIsWanted) {
     handler.ForgetDeferred(record);
 }
 
+// A record on a save (the progress here): a run session's store keeps it a value and makes its text
+// when it is wanted; the text is the one a store writing it at once holds after the same changes and
+// saves, and the same whether it was saved once or many times. A reset drops the kept value. The map,
+// which writing changes, is written at its save in both.
+TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAtOnce) {
+    auto play = [&](bool session, int saves) {
+        Store().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
+        UserData::ResetInstance();
+        if (session) User().SetHandlerFactory([] { return std::make_shared<Handler::SessionSaveHandler>(); });
+        User().Initialize(false);
+        // A new player's defaults: a session's store has made none of their texts yet.
+        EXPECT_EQ(Store().Has("PlayerParameter"), !session);
+        const std::string fresh = Store().GetString("CommissionParameter");
+        const std::string map = Store().GetString("MapParameter");
+        User().Map().Data()->SetMoney(7);
+        User().Map().Save();
+        EXPECT_NE(Store().GetString("MapParameter"), map) << "session " << session;
+        auto& slot = User().Commission();
+        auto data = std::make_shared<Parameter::CommissionData>("c1");
+        data->SetState(Parameter::CommissionState::InProgress);
+        slot.Data()->SetCommissionData(data);
+        auto achievement = std::make_shared<Parameter::AchievementData>("Achievements_020", 50, true);
+        slot.Data()->Achievements().SetAchievementData(achievement);
+        for (int i = 1; i <= saves; ++i) {
+            data->ProgressingValue().SetValue(i);
+            achievement->ProgressingValue().SetValue(i * 2);
+            if (i % 2) slot.Save();
+            else User().Save();
+        }
+        // The entry as the store holds it, before anything asks the handler for it.
+        const bool kept = Store().GetString("CommissionParameter") == fresh;
+        const std::string text = *User().CachedSaveDataHandler()->ReadText("CommissionParameter");
+        slot.Save();
+        slot.Reset();
+        const std::string reset = *User().CachedSaveDataHandler()->ReadText("CommissionParameter");
+        // The run slots reset as a run's end resets them, then every slot's text.
+        User().Deck().Data()->CardDataList().Add(std::make_shared<Parameter::CardData>("card_a", 1));
+        User().Deck().Save();
+        User().Reset();
+        User().Save();
+        std::vector<std::string> texts{text, reset};
+        for (const auto& key : kTableOrder) texts.push_back(*User().CachedSaveDataHandler()->ReadText(key));
+        return std::make_pair(kept, texts);
+    };
+    for (int saves : {1, 2, 7}) {
+        const auto [keptAtOnce, atOnce] = play(false, saves);
+        const auto [keptInSession, inSession] = play(true, saves);
+        EXPECT_FALSE(keptAtOnce) << saves;
+        EXPECT_TRUE(keptInSession) << saves << " saves: the text is made only when read";
+        EXPECT_EQ(inSession, atOnce) << saves;
+        EXPECT_NE(atOnce[0].find("\"c1\""), std::string::npos) << atOnce[0];
+    }
+}
+
 TEST_F(UserDataTest, FlushNowWritesTheLatestStateOfAMarkedSlot) {
     User().Initialize();
     auto& player = User().Player();
