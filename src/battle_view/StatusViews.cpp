@@ -311,25 +311,25 @@ protected:
             {right ? besideIntentsLeft : besideIntentsRight, raisedY},
             {centre.x - k_commentaryWidth / 2.0f, raisedY},
         };
+        const auto clear = [&](Engine::Vector2 candidate) { return IsClear(*parent, *fieldView, candidate); };
         Engine::Vector2 place = candidates[0];
         bool found = false;
-        for (const auto& candidate : candidates) {
-            if (!IsClear(*parent, *fieldView, candidate)) continue;
-            place = candidate;
-            found = true;
-            break;
-        }
-        // Over the head it may slide sideways into the gap between its neighbours' target rows and the
-        // corners, nearest the middle first.
-        for (int step = 1; !found && step <= k_commentarySlideSteps; ++step)
-            for (const float sign : {-1.0f, 1.0f}) {
-                const Engine::Vector2 candidate{
-                    centre.x - k_commentaryWidth / 2.0f + sign * static_cast<float>(step) * k_commentaryWidth / k_commentarySlideSteps,
-                    raisedY};
-                if (!IsClear(*parent, *fieldView, candidate)) continue;
+        for (const auto& candidate : candidates)
+            if (!found && clear(candidate)) {
                 place = candidate;
                 found = true;
-                break;
+            }
+        // Over the head it may slide sideways into the gap between its neighbours' target rows and the
+        // corners, nearest the middle first.
+        const float middle = centre.x - k_commentaryWidth / 2.0f;
+        for (int step = 1; !found && step <= k_commentarySlideSteps; ++step)
+            for (const float sign : {-1.0f, 1.0f}) {
+                const Engine::Vector2 candidate{middle + sign * static_cast<float>(step) * k_commentaryWidth / k_commentarySlideSteps,
+                                                raisedY};
+                if (!found && clear(candidate)) {
+                    place = candidate;
+                    found = true;
+                }
             }
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
@@ -361,21 +361,21 @@ private:
                                           screen.y + screen.height * k_hudTopRightBottom,
                                           screen.width * (1.0f - k_hudTopRightLeft),
                                           screen.height * (1.0f - k_hudTopRightBottom)};
-        if (Overlaps(column, topLeftButtons) || Overlaps(column, topRightButton)) return false;
+        if (column.Overlaps(topLeftButtons) || column.Overlaps(topRightButton)) return false;
         // The other enemies' rows of a card's target choice, while it shows them; its own row it may
         // cover, as its intents: the column tells what they show.
         if (auto* selector = Selector())
             for (const auto& element : selector->Elements()) {
                 auto* row = element.Get();
                 if (!row || !row->GetNode().ActiveInHierarchy() || row->Guid() == m_view->Guid()) continue;
-                if (auto* rect = row->GetNode().GetRectTransform(); rect && Overlaps(column, Engine::Ui::RectMath::ScreenRect(*rect)))
+                if (auto* rect = row->GetNode().GetRectTransform(); rect && column.Overlaps(Engine::Ui::RectMath::ScreenRect(*rect)))
                     return false;
             }
         for (const auto& [guid, other] : fieldView.ViewsRP()) {
             if (!other || other == m_view.Get()) continue;
-            if (auto* rect = ShownRect(other->ShowPosition()); rect && Overlaps(column, Engine::Ui::RectMath::ScreenRect(*rect)))
+            if (auto* rect = ShownRect(other->ShowPosition()); rect && column.Overlaps(Engine::Ui::RectMath::ScreenRect(*rect)))
                 return false;
-            if (auto* intents = IntentsOf(*other); intents && Overlaps(column, Engine::Ui::RectMath::ScreenRect(*intents)))
+            if (auto* intents = IntentsOf(*other); intents && column.Overlaps(Engine::Ui::RectMath::ScreenRect(*intents)))
                 return false;
         }
         return true;
@@ -404,10 +404,6 @@ private:
         auto* deco = panel ? panel->GetStatusDecoratorRootView() : nullptr;
         auto* slot = deco ? deco->NextEventIconRoot() : nullptr;
         return slot && panel->GetNode().ActiveInHierarchy() ? ShownRect(slot) : nullptr;
-    }
-
-    static bool Overlaps(const Engine::Rect& a, const Engine::Rect& b) {
-        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
     }
 
     // Whether another enemy's panel stands left or right of this one: the panels hang at their
