@@ -34,9 +34,8 @@ bool Contains(const IDList* items, std::string_view value) {
     return false;
 }
 
-bool FitsStyle(RunContext& run, const MstString& styleID) {
-    return styleID.View().empty() || styleID.View() == run.map.StyleID();
-}
+// A card or charm of no style fits every run.
+bool FitsStyle(std::string_view style, std::string_view runStyle) { return style.empty() || style == runStyle; }
 
 // The deck record takes std::string: one buffer kept for the checks instead of a new string for every
 // row the lottery looks at.
@@ -56,6 +55,18 @@ struct LotteryScratch {
 
 namespace {
 
+bool Equipped(RunContext& run, std::string_view charmID) {
+    for (const auto& held : run.map.CharmList())
+        if (held && held->Equipped() && held->CharmID() == charmID) return true;
+    return false;
+}
+
+// What the run's lock and records decide of a card or charm now: they change during a run.
+bool CardFree(RunContext& run, std::string_view cardID) { return !(run.lock && run.lock->IsCardLockStatus(cardID)); }
+bool CharmFree(RunContext& run, std::string_view charmID) {
+    return !(run.lock && run.lock->IsCharmLockStatus(charmID)) && !Equipped(run, charmID);
+}
+
 // A check asked of one card or charm by its ID: the tables are read without taking a reference, and
 // a row's own ID is the key as it is (its characters already checked).
 bool UsableCard(RunContext& run, const MstString& cardID) {
@@ -63,14 +74,7 @@ bool UsableCard(RunContext& run, const MstString& cardID) {
     if (!table) return false;
     const auto& card = table->FindByID(cardID);
     if (!card) return false;
-    if (run.lock && run.lock->IsCardLockStatus(cardID.View())) return false;
-    return FitsStyle(run, card->StyleID());
-}
-
-bool Equipped(RunContext& run, std::string_view charmID) {
-    for (const auto& held : run.map.CharmList())
-        if (held && held->Equipped() && held->CharmID() == charmID) return true;
-    return false;
+    return CardFree(run, cardID.View()) && FitsStyle(card->StyleID().View(), run.map.StyleID());
 }
 
 bool UsableCharm(RunContext& run, const MstString& charmID) {
@@ -78,9 +82,7 @@ bool UsableCharm(RunContext& run, const MstString& charmID) {
     if (!table) return false;
     const auto& charm = table->FindByID(charmID);
     if (!charm) return false;
-    if (run.lock && run.lock->IsCharmLockStatus(charmID.View())) return false;
-    if (Equipped(run, charmID.View())) return false;
-    return FitsStyle(run, charm->StyleID());
+    return CharmFree(run, charmID.View()) && FitsStyle(charm->StyleID().View(), run.map.StyleID());
 }
 
 // A row without its ID asks for the empty one, as the ID's view would.
@@ -163,14 +165,13 @@ private:
 // UsableCharm and the kind filter's other cases.
 bool Offerable(const LinkedRow& link, std::string_view runStyle) {
     if (link.type != RewardType::Card && link.type != RewardType::Charm) return true;
-    return link.found && (link.style.empty() || link.style == runStyle);
+    return link.found && FitsStyle(link.style, runStyle);
 }
 
 bool UsableNow(RunContext& run, const LinkedRow& link) {
     switch (link.type) {
-        case RewardType::Card: return !(run.lock && run.lock->IsCardLockStatus(link.masterID));
-        case RewardType::Charm:
-            return !(run.lock && run.lock->IsCharmLockStatus(link.masterID)) && !Equipped(run, link.masterID);
+        case RewardType::Card: return CardFree(run, link.masterID);
+        case RewardType::Charm: return CharmFree(run, link.masterID);
         default: return RewardChecker::PassesKindFilter(run, **link.row);
     }
 }
