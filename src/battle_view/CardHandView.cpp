@@ -70,7 +70,7 @@ Engine::SceneNode& CardHandView::BuildCancelButton(Engine::SceneNode& parent, En
     auto& node = PlaceUi("CancelButton", parent, at, {72.0f, 72.0f});
     auto& image = node.AddComponent<Engine::Ui::Image>();
     image.SetColor(Engine::Color(0.55f, 0.16f, 0.16f, 0.95f));
-    node.AddComponent<Engine::Ui::Button>();
+    node.AddComponent<Engine::Ui::Button>().SetSelectsOnPress(false);
     auto& mark = PlaceUi("Mark", node, {0.0f, 0.0f}, {72.0f, 72.0f}).AddComponent<Engine::Ui::Text>();
     mark.SetText("X");
     mark.SetFontSize(44.0f);

@@ -36,6 +36,7 @@ DeckTopView& DeckTopView::Build(Engine::SceneNode& parent, Engine::SceneNode* ca
     auto& close = PlaceUi("CloseButton", back, {700.0f, 180.0f}, {96.0f, 96.0f});
     close.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color(0.55f, 0.16f, 0.16f, 0.95f));
     parts.closeButton = &close.AddComponent<Engine::Ui::Button>();
+    parts.closeButton->SetSelectsOnPress(false);
     auto& mark = PlaceUi("Mark", close, {0.0f, 0.0f}, {96.0f, 96.0f}).AddComponent<Engine::Ui::Text>();
     mark.SetText("X");
     mark.SetFontSize(56.0f);

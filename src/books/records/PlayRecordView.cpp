@@ -605,6 +605,7 @@ PlayRecordView& BuildPlayRecordView(SceneNode& root, Vector2 size) {
                                {x, tabY}, {tabWidth - 10.0f, 70});
         tab.AddComponent<Ui::Image>().SetColor(Color{0.2f, 0.22f, 0.3f, 1});
         set.m_button = &tab.AddComponent<Ui::Button>();
+        set.m_button->SetSelectsOnPress(false);
         SceneNode& selected = Place(SceneNode::CreateUi("Selected", &tab), {0, -31}, {tabWidth - 10.0f, 8});
         set.m_selectedMark = &selected.AddComponent<Ui::Image>();
         set.m_selectedMark->SetColor(Color{0.95f, 0.8f, 0.35f, 1});

@@ -303,6 +303,7 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount, Engine::Ui::Te
         tab.image = &node.AddComponent<Engine::Ui::Image>();
         tab.image->SetColor(k_entryColor);
         tab.button = &node.AddComponent<Engine::Ui::Button>();
+        tab.button->SetSelectsOnPress(false);
         std::string label;
         if (tabRows && i < static_cast<int>(tabRows->Records().size())) {
             const auto& row = tabRows->Records()[static_cast<std::size_t>(i)];
@@ -323,12 +324,14 @@ CardBookViews BuildCardBookViews(SceneNode& canvas, int tabCount, Engine::Ui::Te
     auto& sortTab = Place(SceneNode::CreateUi("SortTab", &menuNode), {525, 400}, {300, 60});
     sortTab.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& sortButton = sortTab.AddComponent<Engine::Ui::Button>();
+    sortButton.SetSelectsOnPress(false);
     std::vector<SceneNode*> sortLabels;
     const std::vector<std::string> sortKeys{"BOOK_SORT_RARITY_DESC", "BOOK_SORT_RARITY_ASC", "BOOK_SORT_COST_DESC", "BOOK_SORT_COST_ASC"};
     for (const auto& key : sortKeys) sortLabels.push_back(&MakeLabel(key, sortTab, "", {0, 0}, {290, 54}, 26).GetNode());
     auto& upgradeNode = Place(SceneNode::CreateUi("UpgradeButton", &menuNode), {780, 400}, {200, 60});
     upgradeNode.AddComponent<Engine::Ui::Image>().SetColor(k_entryColor);
     auto& upgrade = upgradeNode.AddComponent<Engine::Ui::Button>();
+    upgrade.SetSelectsOnPress(false);
     auto& upgradeState = MakeLabel("CardState", upgradeNode, "", {0, 0}, {190, 54}, 26);
     views.menu = &menuNode.AddComponent<CardBookMenuView>();
     views.menu->SetParts(tabs, sortLabels, &sortTab, &upgradeNode, &upgradeState, &sortButton, &upgrade);

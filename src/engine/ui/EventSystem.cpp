@@ -74,14 +74,15 @@ bool IsLocked(const std::vector<Handle<Selectable>>& locked, IPointerClickHandle
     return widget && std::any_of(locked.begin(), locked.end(), [&](const Handle<Selectable>& h) { return h.Get() == widget; });
 }
 
-// A node with a selection handler takes the selection on a press unless all its widgets refuse input.
+// A node with a selection handler takes the selection on a press unless none of its widgets both takes
+// input and selects on a press.
 bool TakesSelection(SceneNode* node) {
     if (!node) return false;
     bool widget = false;
     bool open = false;
     node->ForEachComponent<Selectable>([&](Selectable& s) {
         widget = true;
-        open = open || s.IsInteractable();
+        open = open || (s.IsInteractable() && s.SelectsOnPress());
     });
     return !widget || open;
 }
@@ -190,8 +191,8 @@ void EventSystem::ProcessButton(PointerButton button, SceneNode* hit, Vector2 po
         SceneNode* click = Events::FindHandler<IPointerClickHandler>(hit);
         NoteLockedWidgets(g_lockedAtPress[static_cast<std::size_t>(button)], click);
         // A press on another selectable clears the selection, which that selectable then takes itself. A
-        // press on nothing that could take it (a gap between buttons, a locked button) is no choice: the
-        // keys go on from what they had.
+        // press on nothing that could take it (a gap between buttons, a locked button, a button that does
+        // not select on a press) is no choice: the keys go on from what they had.
         if (SceneNode* taker = Events::FindHandler<ISelectHandler>(hit); !TakesSelection(taker)) {
             Events::Execute<IPointerPressAwayHandler>(m_selected.Get(), [&](auto& h) { h.OnPointerPressAway(e); });
         } else if (taker != m_selected.Get()) {

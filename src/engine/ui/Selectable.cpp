@@ -10,6 +10,7 @@ namespace Zelt::Engine::Ui {
 Selectable::Selectable(const Selectable& other)
     : Component(other),
       m_interactable(other.m_interactable),
+      m_selectsOnPress(other.m_selectsOnPress),
       m_navigation(other.m_navigation),
       m_triggers(other.m_triggers) {}
 
@@ -59,7 +60,7 @@ void Selectable::OnPointerExit(PointerEvent&) {
 void Selectable::OnPointerDown(PointerEvent& e) {
     if (e.button != PointerButton::Left || !IsInteractable()) return;
     m_pressed = true;
-    EventSystem::Instance().SetSelected(&GetNode(), true);
+    if (m_selectsOnPress) EventSystem::Instance().SetSelected(&GetNode(), true);
     UpdateState();
 }
 

@@ -52,6 +52,10 @@ public:
     void SetNavigation(Navigation navigation) { m_navigation = std::move(navigation); }
     // The explicit neighbour for a direction, or nullptr.
     Selectable* FindSelectable(MoveDirection direction) const;
+    // Whether a press gives this widget the selection (default). A widget only the pointer uses (a
+    // corner or close button) is set not to, so its click leaves the keys' light where it was.
+    bool SelectsOnPress() const { return m_selectsOnPress; }
+    void SetSelectsOnPress(bool value) { m_selectsOnPress = value; }
 
     const AnimationTriggers& Triggers() const { return m_triggers; }
     void SetTriggers(AnimationTriggers triggers) { m_triggers = std::move(triggers); }
@@ -81,6 +85,7 @@ protected:
 
 private:
     bool m_interactable = true;
+    bool m_selectsOnPress = true;
     Navigation m_navigation;
     AnimationTriggers m_triggers;
     SelectionState m_state = SelectionState::Normal;

@@ -170,6 +170,7 @@ void EventProc::BuildView() {
             if (auto* proc = self.Get(); proc && proc->m_context) proc->m_context->InputData().Tap();
         },
         *this);
+    tapArea.GetComponent<Engine::Ui::Button>()->SetSelectsOnPress(false);
 
     auto& box = MakePanel("TextBox", canvas, {0.0f, -370.0f}, {1640.0f, 290.0f}, Engine::Color(0.02f, 0.03f, 0.05f, 0.9f));
     auto& plate = MakePanel("NamePlate", box, {-WindowStage::k_namePlateX, 170.0f}, {400.0f, 70.0f},
@@ -221,6 +222,7 @@ void EventProc::BuildView() {
             if (auto* proc = self.Get(); proc && proc->m_context && proc->m_context->InputData().Valid) proc->m_context->InputData().SkipRequest();
         },
         *this);
+    skip.GetComponent<Engine::Ui::Button>()->SetSelectsOnPress(false);
     m_skipButton = &skip;
 
     // The deck commands' areas, and the choice's buttons above the text box.

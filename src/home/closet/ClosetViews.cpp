@@ -501,7 +501,7 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
         const char* keys[] = {"UI_HOME_BUTTON_COSTUMECHANGE", "UI_COSTUMECHANGE_SET_TAB", "UI_COSTUMECHANGE_CHARA_CHANGE_TITLE"};
         for (int i = 0; i < 3; ++i) {
             auto& tab = AddPanel(strip, "Tab" + std::to_string(i), {-300.0f + 300.0f * static_cast<float>(i), 0}, {280, 56}, k_rowColor, true);
-            tab.AddComponent<Engine::Ui::Button>();
+            tab.AddComponent<Engine::Ui::Button>().SetSelectsOnPress(false);
             tabs.push_back(&AddLabel(tab, "Text", UIText(keys[i]), {0, 0}, {280, 56}, 28));
             buttons.push_back(&tab.AddComponent<UI::SelectableButton>());
         }
@@ -546,7 +546,7 @@ ClosetViews BuildClosetViews(SceneNode& canvas) {
         auto& name = AddLabel(tab, "Name", "", {0, 0}, {300, 60}, 30);
         auto arrow = [&](const char* nodeName, const char* glyph, float x) -> UI::SelectableButton& {
             auto& node = AddPanel(tab, nodeName, {x, 0}, {70, 60}, k_rowColor, true);
-            node.AddComponent<Engine::Ui::Button>();
+            node.AddComponent<Engine::Ui::Button>().SetSelectsOnPress(false);
             AddLabel(node, "Text", glyph, {0, 0}, {70, 60}, 30);
             return node.AddComponent<UI::SelectableButton>();
         };

@@ -121,6 +121,7 @@ Engine::Ui::Button& AddPointerButton(SceneNode& parent, const std::string& name,
     auto& node = Place(SceneNode::CreateUi(name, &parent), position, {300, 64});
     node.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color{0.3f, 0.3f, 0.38f, 1.0f});
     auto& button = node.AddComponent<Engine::Ui::Button>();
+    button.SetSelectsOnPress(false);
     auto& text = AddText(node, "Text", "", {0, 0}, {290, 56}, 26);
     text.GetNode().AddComponent<UI::KeyGuideText>().SetEntries({InputManagement::KeyGuide(key, captionKey)});
     return button;

@@ -424,6 +424,7 @@ StyleSceneViews BuildStyleViews(SceneNode& canvas) {
         auto& node = Place(SceneNode::CreateUi(name, &canvas), position, {400, 64});
         node.AddComponent<Engine::Ui::Image>().SetColor(Engine::Color{0.14f, 0.16f, 0.24f, 1.0f});
         auto& button = node.AddComponent<Engine::Ui::Button>();
+        button.SetSelectsOnPress(false);
         auto& text = AddLabel(node, "Text", caption, {0, 0}, {390, 60}, 34);
         return {&text, &button};
     };

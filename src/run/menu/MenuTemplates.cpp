@@ -127,6 +127,7 @@ void BuildCanvas(SceneNode& owner) {
         Place(SceneNode::CreateUi("MenuButton", &root), UI::TemplateLayout::k_menuButtonPosition, UI::TemplateLayout::k_menuButtonSize);
     menuButton.AddComponent<Ui::Image>().SetColor(k_buttonColor);
     auto& menuButtonComponent = menuButton.AddComponent<Ui::Button>();
+    menuButtonComponent.SetSelectsOnPress(false);
     Label("Mark", menuButton, {0, 0}, {90, 56}, 32, Ui::TextAnchor::MiddleCenter).SetText("≡");
     input.SetMenuButton(&menuButtonComponent);
 

@@ -223,6 +223,7 @@ void BgmSettingWindow::Build(SceneNode& canvas) {
     auto& recommendNode = Place(SceneNode::CreateUi("RecommendConfirmButton", &panel), {520, -360}, {300, 64});
     recommendNode.AddComponent<Engine::Ui::Image>().SetColor(SettingLayout::k_buttonColor);
     auto& recommend = recommendNode.AddComponent<Engine::Ui::Button>();
+    recommend.SetSelectsOnPress(false);
     UI::TemplateLayout::MakeLabel("Text", recommendNode, "", {0, 0}, {290, 56}, 26)
         .GetNode()
         .AddComponent<UI::KeyGuideText>()

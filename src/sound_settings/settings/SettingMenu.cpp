@@ -200,6 +200,7 @@ SettingMenu& SettingMenu::Instance() {
                                                              Role::License);
     auto& privacy = SettingLayout::MakeButton<SettingButton>(window, "PrivacyPolicyButton", "Setting_PrivacyPolicy", {-430, 485},
                                                              {320, 54}, Role::PrivacyPolicy);
+    for (SettingButton* pointerOnly : {&license, &privacy}) pointerOnly->CachedButton()->SetSelectsOnPress(false);
     {
         using InputManagement::KeyGuide;
         using Key = InputManagement::HintKey;

@@ -26,6 +26,7 @@ BackButton& MakeBackButton(Engine::SceneNode& parent, Engine::Vector2 position) 
     caption.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     caption.GetNode().AddComponent<LocalizedUiText>("Common_Back").Refresh();
     auto& button = node.AddComponent<Engine::Ui::Button>();
+    button.SetSelectsOnPress(false);
     auto& back = node.AddComponent<BackButton>();
     back.Bind(button);
     return back;

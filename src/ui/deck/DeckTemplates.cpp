@@ -222,6 +222,7 @@ SpecialCardPanel& BuildSpecialCardPanel(SceneNode& root, const SpecialCardIconRo
     cancelMark.SetAlignment(Ui::TextAnchor::MiddleCenter);
     cancelMark.SetText("×");
     auto& cancelButton = cancel.AddComponent<Ui::Button>();
+    cancelButton.SetSelectsOnPress(false);
     cancel.SetActive(false);
     SpecialCardPanel::Parts parts;
     parts.cardImagesPlaceHolder = faces.GetRectTransform();

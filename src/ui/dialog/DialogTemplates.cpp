@@ -121,6 +121,7 @@ TDialog& BuildDialog(SceneNode& node, const Layout& layout) {
     MakeText("Text", cancel, {0, 0}, {60, 60}, 40, Ui::TextAnchor::MiddleCenter).SetText("×");
     parts.cancelButton = &cancel.AddComponent<Ui::Button>();
     parts.cancelButton->SetEnabled(false);
+    parts.cancelButton->SetSelectsOnPress(false);
     UI::DisabledLook::Apply(cancel, false);
     auto& group = node.AddComponent<Home::SelectableUIGroupSystemDialog>();
     group.SetLayoutList(list);

@@ -234,6 +234,7 @@ CommentaryPanel& BuildCommentaryPanel(SceneNode& root) {
     label.SetWrapping(true);
     label.GetNode().AddComponent<KeyGuideText>().SetEntries({InputManagement::KeyGuide(InputManagement::HintKey::Commentary, "Commentary_Guide")});
     auto& openButton = guide.AddComponent<Ui::Button>();
+    openButton.SetSelectsOnPress(false);
     guide.SetActive(false);
     SceneNode& area = Stretch(SceneNode::CreateUi("CommentaryArea", &root));
     SceneNode& column1 = Column("Column1", area);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/scenes/SceneArguments.h"
 #include "app/scenes/SceneName.h"
 #include "books/screens/BookScreenTestSupport.h"
@@ -363,15 +365,46 @@ TEST_F(CardBookScreenTest, TheSortAndUpgradeCaptionsFitOneLineInEveryLanguageAnd
 class CardBookBackButtonTest : public CardBookScreenTest {
 protected:
     CardBookBackButtonTest() : CardBookScreenTest(true) {}
-    void ClickBack() {
+    void ClickBack() { Click(back->GetNode()); }
+    void Click(Engine::SceneNode& node) {
         auto& pointer = Engine::Ui::PointerInput::Instance();
-        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*back->GetNode().GetRectTransform()).Center());
+        pointer.MoveTo(Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()).Center());
         pointer.Press(Engine::Ui::PointerButton::Left);
         app.StepFrames(1);
         pointer.Release(Engine::Ui::PointerButton::Left);
         app.StepFrames(3);
     }
 };
+
+// The sort and upgrade buttons are the pointer's way to what North and West do: clicked, they do it
+// and the keys' entry stays lit, so the next arrow goes on from where the player sees the light.
+TEST_F(CardBookBackButtonTest, TheSortAndUpgradeButtonsLeaveTheKeysEntryLit) {
+    auto* group = views.list->SelectableUIGroup();
+    auto& events = Engine::Ui::EventSystem::Instance();
+    group->OnInputSelected(1, 0);
+    app.StepFrames(2);
+    Engine::SceneNode* lit = &Entry(1)->GetNode();
+    ASSERT_EQ(events.CurrentSelected(), lit);
+    struct Case {
+        const char* name;
+        Engine::Ui::Button* button;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"sort", views.menu->SortButton(), [this] { return views.menu->SortCategoryIndex() == 1; }},
+        {"upgrade", views.menu->UpgradeButton(), [this] { return presenter->Model().IsUpgradeView; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.button, nullptr);
+        Click(c.button->GetNode());
+        EXPECT_TRUE(c.done()) << "the click did its work";
+        EXPECT_EQ(events.CurrentSelected(), lit) << "the entry keeps the light";
+    }
+    group->OnInputSelected(1, 0);
+    app.StepFrames(2);
+    EXPECT_EQ(events.CurrentSelected(), &Entry(2)->GetNode()) << "the first arrow moves on from it";
+}
 
 // The mouse has a way back: the corner button is the book's Cancel, drawn over the open detail and
 // closing it first, then leaving for the history menu.

@@ -239,6 +239,53 @@ TEST_F(NavigationTest, OnlyAPressOnASelectableThatTakesInputMovesTheSelection) {
     }
 }
 
+// A button only the pointer uses (a corner or close button) is clicked like any other but leaves the
+// keys' light where it was; the mark survives the copy a template's instance is made by.
+TEST_F(NavigationTest, AButtonThatDoesNotSelectOnPressClicksAndLeavesTheSelection) {
+    Ui::Selectable& focused = ImageBox("focused", *canvas, {0, 0, 50, 50}).AddComponent<Ui::Button>();
+    struct Case {
+        const char* name;
+        bool selectsOnPress;
+        bool cloned;
+    };
+    const Case cases[] = {
+        {"a button that selects on a press", true, false},
+        {"a button that does not", false, false},
+        {"a copy of one that does not", false, true},
+    };
+    auto& events = Ui::EventSystem::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneNode* node = &ImageBox(c.name, *canvas, {100, 0, 50, 50});
+        node->AddComponent<Ui::Button>().SetSelectsOnPress(c.selectsOnPress);
+        if (c.cloned) {
+            SceneNode& copy = node->Clone(canvas);
+            node->SetActive(false);
+            Destroy(node);
+            node = &copy;
+        }
+        auto& button = *node->GetComponent<Ui::Button>();
+        int clicks = 0;
+        auto connection = button.OnClick().Connect([&] { ++clicks; });
+        focused.Select();
+        Pointer({120, 20}, true);
+        EXPECT_EQ(button.LastTrigger(), "Pressed");
+        Pointer({120, 20}, false, true);
+        EXPECT_EQ(clicks, 1);
+        SceneNode* expected = c.selectsOnPress ? node : &focused.GetNode();
+        EXPECT_EQ(events.CurrentSelected(), expected);
+        EXPECT_EQ(focused.LastTrigger(), c.selectsOnPress ? "Normal" : "Selected");
+        // The keys still reach it by a link.
+        focused.Select();
+        focused.SetNavigation({.up = nullptr, .down = nullptr, .left = nullptr, .right = &button});
+        events.Navigate(Ui::MoveDirection::Right);
+        EXPECT_EQ(events.CurrentSelected(), node);
+        connection.Dispose();
+        Destroy(node);
+        app.StepFrames(1);
+    }
+}
+
 // A window whose buttons do not take input yet (a wipe still over it) must not hear the release of a
 // press made then as a click once they do.
 TEST_F(NavigationTest, AClickPressesAButtonOnlyWhenItTookInputAsThePressBegan) {

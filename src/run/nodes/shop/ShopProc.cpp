@@ -200,6 +200,7 @@ void ShopRackView::Build(int slotCount) {
     m_cardFace = &UI::FaceTemplates::BuildCardFace(face);
     SceneNode& upgrade = Place(SceneNode::CreateUi("UpgradeSwitch", &cardView), {0, -300}, {320, 70});
     m_upgradeSwitch = &MakeButton(upgrade, Color{0.2f, 0.35f, 0.5f, 1});
+    m_upgradeSwitch->CachedButton()->SetSelectsOnPress(false);
     m_caption = &MakeCaption("Caption", upgrade, {0, 0}, {320, 70}, 30, "");
     m_upgradeMark = &Place(SceneNode::CreateUi("UpgradeMark", &upgrade), {140, 0}, {24, 24});
     m_upgradeMark->AddComponent<Ui::Image>().SetColor(Color{0.4f, 1, 0.5f, 1});
