@@ -76,6 +76,8 @@ public:
     void ShowSelectable() { SetInteractable(true); }
     void HideSelectable();
     bool IsFrameShown() const;
+    // Whether the commentary panel explains this combatant now, bound by its selection.
+    bool CommentaryBound() const { return m_commentaryBound; }
 
     void OnFocusCommentary(TokenOperator::Token* token, bool fromPointer);
     void SelectEvent(bool fromPointer);

@@ -1,6 +1,7 @@
 #include "battle_view/StatusViews.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "battle/flow/BattleResultAction.h"
@@ -35,6 +36,7 @@
 #include "master/records/MstMemoryManager.h"
 #include "save/records/MapParameter.h"
 #include "save/store/UserData.h"
+#include "ui/faces/CommentaryPanel.h"
 #include "ui/panels/ImageExtensions.h"
 
 namespace Zelt::App::Battle::View {
@@ -62,6 +64,10 @@ constexpr float k_commentaryHeight = 180.0f;
 constexpr float k_commentaryGap = 16.0f;
 // How many steps of its width's eighth a raised column may slide to either side.
 constexpr int k_commentarySlideSteps = 8;
+// Where no place holds an explanation at its full size, it shrinks by these steps, to half its size at
+// the least: the screen's band over the figures holds a single banner, and barely.
+constexpr float k_commentaryShrinkStep = 0.05f;
+constexpr int k_commentaryShrinkSteps = 10;
 // The top-left buttons' right edge and lower edge, in parts of the screen's width and height from its
 // lower left corner, with a margin; the money beside them reaches further right. The menu button
 // stands in the top-right corner.
@@ -254,35 +260,75 @@ private:
     Engine::Vector3 m_home{};
 };
 
+// The battle's commentary panel at the size the enemy's explanation it shows has room for: only the
+// enemy whose selection holds the panel sets it, and the panel is back at its full size once that
+// enemy lets go (hand cards and the partner share the panel).
+class CommentaryFit final : public Engine::Component {
+public:
+    static constexpr bool kCloneable = false;
+    // After every enemy's anchor has chosen its place for the frame.
+    int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 101; }
+
+    static CommentaryFit* Of(UI::CommentaryPanel& panel) {
+        auto* fit = panel.GetNode().GetComponent<CommentaryFit>();
+        return fit ? fit : &panel.GetNode().AddComponent<CommentaryFit>();
+    }
+    void Claim(Engine::Component& owner, float scale) {
+        m_owner = &owner;
+        m_scale = scale;
+    }
+    void Drop(const Engine::Component& owner) {
+        if (m_owner.Get() == &owner) m_owner = nullptr;
+    }
+
+protected:
+    void LateUpdate() override {
+        const float scale = m_owner.Get() ? m_scale : 1.0f;
+        if (std::abs(GetTransform().LocalScale().x - scale) > 0.001f) GetTransform().SetLocalScale({scale, scale, 1.0f});
+    }
+
+private:
+    Engine::Handle<Engine::Component> m_owner;
+    float m_scale = 1.0f;
+};
+
 // An enemy's commentary reads as that enemy's: it hangs level with the enemy's intent icons, beside its
 // figure, on the side where no other enemy stands (toward the partner for the leftmost, away from the
 // others for the rightmost); between two enemies it goes right. Where that would cover another
 // combatant's figure or intents, a corner's buttons or the screen's edge, it tries the other side, then
-// rises over the enemy's head: beside its intents, else over them. With no room anywhere it keeps the
-// first place.
+// rises over the enemy's head: beside its intents, over them, else the nearest gap between the others'
+// intents and the corners. Every place is tried for the whole column, one banner under another; where
+// none holds it, the explanation shrinks step by step until one does. With no room anywhere it keeps
+// the first place at its full size.
 class EnemyCommentaryAnchor final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     // After the camera rig has posed the field for the frame.
     int ExecutionOrder() const override { return Engine::CameraExecutionOrder::kBrain + 100; }
 
-    void Follow(TokenViewBase& view, FieldView& field, Engine::Transform& panel) {
+    void Follow(TokenViewBase& view, FieldView& field, Engine::Transform& panel, StatusSelectorView& selector) {
         m_view = &view;
         m_field = &field;
         m_panel = &panel;
+        m_status = &selector;
     }
 
 protected:
+    void OnDestroy() override {
+        if (auto* fit = Fit()) fit->Drop(*this);
+    }
+
     void LateUpdate() override {
         auto* view = m_view.Get();
         auto* fieldView = m_field.Get();
         auto* panel = m_panel.Get();
+        auto* status = m_status.Get();
         auto* parent = GetTransform().Parent();
         auto* field = fieldView ? &fieldView->GetTransform() : nullptr;
         auto* fieldParent = field ? field->Parent() : nullptr;
         auto* figureRect = view ? ShownRect(view->ShowPosition()) : nullptr;
         auto* intentsRect = view ? IntentsOf(*view) : nullptr;
-        if (!view || !panel || !parent || !fieldParent || !figureRect || !intentsRect) return;
+        if (!view || !panel || !status || !parent || !fieldParent || !figureRect || !intentsRect) return;
         const Engine::Vector3 now = view->GetTransform().Position();
         const Engine::Vector3 rest = fieldParent->TransformPoint(field->InverseTransformPoint(now));
         const Engine::Vector3 top = parent->TransformPoint({0.0f, k_intentHeight + k_intentIconHalfHeight, 0.0f});
@@ -294,49 +340,98 @@ protected:
         bool enemyRight = false;
         NeighbourSides(*panel, enemyLeft, enemyRight);
         const bool right = !enemyRight || enemyLeft;
-        const float rightAt = centre.x + clearance;
-        const float leftAt = centre.x - clearance - k_commentaryWidth;
-        // Over the head the column's lower edge clears the figure's box.
+        // One banner for each entry, as the panel stacks them.
+        const float height = k_commentaryHeight * static_cast<float>(std::max<std::size_t>(1, status->Entries().size()));
         const Engine::Rect figure = Engine::Ui::RectMath::ScreenRect(*figureRect);
         const Engine::Rect intents = Engine::Ui::RectMath::ScreenRect(*intentsRect);
-        const float raisedY = parent->InverseTransformPoint({0.0f, figure.y + figure.height + k_commentaryGap, 0.0f}).y +
-                              k_commentaryHeight;
-        const float besideIntentsRight = parent->InverseTransformPoint({intents.x + intents.width + k_commentaryGap, 0.0f, 0.0f}).x;
-        const float besideIntentsLeft =
-            parent->InverseTransformPoint({intents.x - k_commentaryGap, 0.0f, 0.0f}).x - k_commentaryWidth;
-        const Engine::Vector2 candidates[] = {
-            {right ? rightAt : leftAt, LevelFor(*parent, right ? rightAt : leftAt, centre.y)},
-            {right ? leftAt : rightAt, LevelFor(*parent, right ? leftAt : rightAt, centre.y)},
-            {right ? besideIntentsRight : besideIntentsLeft, raisedY},
-            {right ? besideIntentsLeft : besideIntentsRight, raisedY},
-            {centre.x - k_commentaryWidth / 2.0f, raisedY},
-        };
-        const auto clear = [&](Engine::Vector2 candidate) { return IsClear(*parent, *fieldView, candidate); };
-        Engine::Vector2 place = candidates[0];
+        const Engine::Rect own = Engine::Ui::RectMath::ScreenRect(*status->GetNode().GetRectTransform());
+        m_floor = own.y + own.height;
+        m_fullHeight = height;
+
+        Engine::Vector2 place{};
+        float scale = 1.0f;
         bool found = false;
-        for (const auto& candidate : candidates)
-            if (!found && clear(candidate)) {
-                place = candidate;
-                found = true;
+        for (int step = 0; !found && step <= k_commentaryShrinkSteps; ++step) {
+            scale = 1.0f - static_cast<float>(step) * k_commentaryShrinkStep;
+            const float w = k_commentaryWidth * scale;
+            const float h = height * scale;
+            const float rightAt = centre.x + clearance;
+            const float leftAt = centre.x - clearance - w;
+            // Over the head the column's lower edge clears the figure's box.
+            const float raisedY = parent->InverseTransformPoint({0.0f, figure.y + figure.height + k_commentaryGap, 0.0f}).y + h;
+            const float besideIntentsRight =
+                parent->InverseTransformPoint({intents.x + intents.width + k_commentaryGap, 0.0f, 0.0f}).x;
+            const float besideIntentsLeft = parent->InverseTransformPoint({intents.x - k_commentaryGap, 0.0f, 0.0f}).x - w;
+            const float middle = centre.x - w / 2.0f;
+            const Engine::Vector2 first[] = {
+                {right ? rightAt : leftAt, LevelFor(*parent, right ? rightAt : leftAt, centre.y)},
+                {right ? leftAt : rightAt, LevelFor(*parent, right ? leftAt : rightAt, centre.y)},
+                {right ? besideIntentsRight : besideIntentsLeft, raisedY},
+                {right ? besideIntentsLeft : besideIntentsRight, raisedY},
+                {middle, raisedY},
+            };
+            if (step == 0) place = first[0];
+            m_edgeCount = 0;
+            for (const auto& candidate : first)
+                if (!found && IsClear(*parent, *fieldView, candidate, scale)) {
+                    place = candidate;
+                    found = true;
+                }
+            // Over the head it may slide sideways into the gap between its neighbours' intents and target
+            // rows and the corners: in steps of its width's eighth, and to each edge of what stands in
+            // its way, nearest the middle first.
+            m_slideCount = 0;
+            for (int slide = 1; slide <= k_commentarySlideSteps; ++slide)
+                for (const float sign : {-1.0f, 1.0f}) AddSlide(middle + sign * static_cast<float>(slide) * w / k_commentarySlideSteps);
+            const int edges = m_edgeCount;
+            for (int i = 0; !found && i < edges; ++i) {
+                const auto& edge = m_edges[static_cast<std::size_t>(i)];
+                AddSlide(parent->InverseTransformPoint({edge.x + edge.width + k_commentaryGap, 0.0f, 0.0f}).x);
+                AddSlide(parent->InverseTransformPoint({edge.x - k_commentaryGap, 0.0f, 0.0f}).x - w);
             }
-        // Over the head it may slide sideways into the gap between its neighbours' target rows and the
-        // corners, nearest the middle first.
-        const float middle = centre.x - k_commentaryWidth / 2.0f;
-        for (int step = 1; !found && step <= k_commentarySlideSteps; ++step)
-            for (const float sign : {-1.0f, 1.0f}) {
-                const Engine::Vector2 candidate{middle + sign * static_cast<float>(step) * k_commentaryWidth / k_commentarySlideSteps,
-                                                raisedY};
-                if (!found && clear(candidate)) {
+            std::sort(m_slides.begin(), m_slides.begin() + m_slideCount,
+                      [middle](float a, float b) { return std::abs(a - middle) < std::abs(b - middle); });
+            for (int i = 0; !found && i < m_slideCount; ++i) {
+                const Engine::Vector2 candidate{m_slides[static_cast<std::size_t>(i)], raisedY};
+                if (IsClear(*parent, *fieldView, candidate, scale)) {
                     place = candidate;
                     found = true;
                 }
             }
+        }
+        if (!found) scale = 1.0f;
+        if (auto* fit = Fit()) {
+            if (status->CommentaryBound())
+                fit->Claim(*this, scale);
+            else
+                fit->Drop(*this);
+        }
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
             GetTransform().SetLocalPosition({place.x, place.y, at.z});
     }
 
 private:
+    static constexpr int k_maxEdges = 24;
+    static constexpr int k_maxSlides = 2 * k_commentarySlideSteps + 2 * k_maxEdges;
+
+    static CommentaryFit* Fit() {
+        auto* controller = UI::CommentaryPanelController::TryInstance();
+        auto* panel = controller ? controller->Panel() : nullptr;
+        return panel ? CommentaryFit::Of(*panel) : nullptr;
+    }
+
+    void AddSlide(float x) {
+        if (m_slideCount < k_maxSlides) m_slides[static_cast<std::size_t>(m_slideCount++)] = x;
+    }
+    void AddEdge(const Engine::Rect& rect) {
+        for (int i = 0; i < m_edgeCount; ++i) {
+            const auto& edge = m_edges[static_cast<std::size_t>(i)];
+            if (edge.x == rect.x && edge.y == rect.y && edge.width == rect.width && edge.height == rect.height) return;
+        }
+        if (m_edgeCount < k_maxEdges) m_edges[static_cast<std::size_t>(m_edgeCount++)] = rect;
+    }
+
     // Out on the left the column stays below the Charms and Special Cards buttons.
     static float LevelFor(Engine::Transform& parent, float x, float y) {
         const Engine::Rect screen = Engine::RectTransform::ScreenRect();
@@ -344,14 +439,23 @@ private:
         return std::min(y, parent.InverseTransformPoint({0.0f, screen.y + screen.height * k_hudButtonsBottom, 0.0f}).y);
     }
 
-    // Whether a column with its top left corner here stands on the screen, clear of the corners'
-    // buttons and of every other combatant's figure and intents.
-    bool IsClear(Engine::Transform& parent, const FieldView& fieldView, Engine::Vector2 corner) {
-        const Engine::Vector3 topLeft = parent.TransformPoint({corner.x, corner.y, 0.0f});
-        const Engine::Vector3 bottomRight =
-            parent.TransformPoint({corner.x + k_commentaryWidth, corner.y - k_commentaryHeight, 0.0f});
-        const Engine::Rect column{topLeft.x, bottomRight.y, bottomRight.x - topLeft.x, topLeft.y - bottomRight.y};
+    // Whether a column with its top left corner here, at this scale, stands on the screen, clear of the
+    // corners' buttons and of every other combatant's figure and intents. The panel measures the column
+    // at its full size: it turns a column that would pass the screen's right edge to the left, and
+    // lifts one that would reach below the screen or over this enemy's panel; the column is tried
+    // where it would then stand. Whatever is in its way is kept as edges to slide to.
+    bool IsClear(Engine::Transform& parent, const FieldView& fieldView, Engine::Vector2 corner, float scale) {
         const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        const Engine::Vector3 topLeft = parent.TransformPoint({corner.x, corner.y, 0.0f});
+        const Engine::Vector3 fullRight = parent.TransformPoint({corner.x + k_commentaryWidth, 0.0f, 0.0f});
+        if (fullRight.x > screen.x + screen.width) return false;
+        const float fullBottom = parent.TransformPoint({0.0f, corner.y - m_fullHeight, 0.0f}).y;
+        const float floor = std::max(screen.y, m_floor);
+        const float topY = fullBottom < floor ? floor + (topLeft.y - fullBottom) : topLeft.y;
+        const Engine::Vector3 bottomRight =
+            parent.TransformPoint({corner.x + k_commentaryWidth * scale, corner.y - m_fullHeight * scale, 0.0f});
+        const float height = topLeft.y - bottomRight.y;
+        const Engine::Rect column{topLeft.x, topY - height, bottomRight.x - topLeft.x, height};
         if (column.x < screen.x || column.x + column.width > screen.x + screen.width || column.y < screen.y ||
             column.y + column.height > screen.y + screen.height)
             return false;
@@ -361,24 +465,28 @@ private:
                                           screen.y + screen.height * k_hudTopRightBottom,
                                           screen.width * (1.0f - k_hudTopRightLeft),
                                           screen.height * (1.0f - k_hudTopRightBottom)};
-        if (column.Overlaps(topLeftButtons) || column.Overlaps(topRightButton)) return false;
+        bool clear = true;
+        const auto keepOff = [&](const Engine::Rect& rect) {
+            if (!column.Overlaps(rect)) return;
+            clear = false;
+            AddEdge(rect);
+        };
+        keepOff(topLeftButtons);
+        keepOff(topRightButton);
         // The other enemies' rows of a card's target choice, while it shows them; its own row it may
         // cover, as its intents: the column tells what they show.
         if (auto* selector = Selector())
             for (const auto& element : selector->Elements()) {
                 auto* row = element.Get();
                 if (!row || !row->GetNode().ActiveInHierarchy() || row->Guid() == m_view->Guid()) continue;
-                if (auto* rect = row->GetNode().GetRectTransform(); rect && column.Overlaps(Engine::Ui::RectMath::ScreenRect(*rect)))
-                    return false;
+                if (auto* rect = row->GetNode().GetRectTransform()) keepOff(Engine::Ui::RectMath::ScreenRect(*rect));
             }
         for (const auto& [guid, other] : fieldView.ViewsRP()) {
             if (!other || other == m_view.Get()) continue;
-            if (auto* rect = ShownRect(other->ShowPosition()); rect && column.Overlaps(Engine::Ui::RectMath::ScreenRect(*rect)))
-                return false;
-            if (auto* intents = IntentsOf(*other); intents && column.Overlaps(Engine::Ui::RectMath::ScreenRect(*intents)))
-                return false;
+            if (auto* rect = ShownRect(other->ShowPosition())) keepOff(Engine::Ui::RectMath::ScreenRect(*rect));
+            if (auto* intents = IntentsOf(*other)) keepOff(Engine::Ui::RectMath::ScreenRect(*intents));
         }
-        return true;
+        return clear;
     }
 
     // The battle's target choice list, found once in the screen this panel stands in.
@@ -427,8 +535,16 @@ private:
     Engine::Handle<TokenViewBase> m_view;
     Engine::Handle<FieldView> m_field;
     Engine::Handle<Engine::Transform> m_panel;
+    Engine::Handle<StatusSelectorView> m_status;
     Engine::Handle<EnemySelectorView> m_selector;
     bool m_selectorSought = false;
+    // The panel's floor under the column (this enemy's panel top) and the column's full height.
+    float m_floor = 0.0f;
+    float m_fullHeight = k_commentaryHeight;
+    std::array<Engine::Rect, k_maxEdges> m_edges{};
+    int m_edgeCount = 0;
+    std::array<float, k_maxSlides> m_slides{};
+    int m_slideCount = 0;
 };
 
 // An enemy's intents ride over its head wherever the camera takes it, and its commentary beside them.
@@ -445,7 +561,7 @@ void FollowFigureWithIntents(TokenViewBase& tokenView, StatusViewBase& panel) {
     if (!anchor) return;
     auto* commentary = anchor->GetNode().GetComponent<EnemyCommentaryAnchor>();
     if (!commentary) commentary = &anchor->GetNode().AddComponent<EnemyCommentaryAnchor>();
-    commentary->Follow(tokenView, *field, panel.GetTransform());
+    commentary->Follow(tokenView, *field, panel.GetTransform(), *selector);
 }
 
 void LinkStatusView(TokenViewBase& tokenView, StatusViewBase& panel) {

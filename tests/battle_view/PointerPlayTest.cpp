@@ -23,6 +23,7 @@
 #include "battle_view/EnemySelectorView.h"
 #include "battle_view/StatusViews.h"
 #include "battle/flow/SpecialCardActions.h"
+#include "battle/tokens/Token.h"
 #include "ui/deck/SpecialCardPanel.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/dialog/DialogManager.h"
@@ -94,11 +95,16 @@ protected:
     // The commentary shown for a focused combatant stands on the screen and covers no other combatant's
     // panel, no hand card, not the top-left buttons, not the partner's figure and not the focused
     // enemy's own figure, framed by the camera.
-    void ExpectCommentaryClearOf(const TokenOperator::Enemy* focused) {
+    // The banners of the explanation shown now, where they stand on the screen.
+    static std::vector<Engine::Rect> ShownBanners() {
         std::vector<Engine::Rect> banners;
         for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
             if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
                 banners.push_back(Engine::Ui::RectMath::ScreenRect(*banner->GetNode().GetRectTransform()));
+        return banners;
+    }
+    void ExpectCommentaryClearOf(const TokenOperator::Enemy* focused) {
+        const std::vector<Engine::Rect> banners = ShownBanners();
         ASSERT_FALSE(banners.empty()) << "the focused enemy explains itself";
         const Engine::Rect screen = Engine::RectTransform::ScreenRect();
         for (const auto& banner : banners)
@@ -394,29 +400,65 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
     EXPECT_EQ(enemies[0]->Health().CurrentValue(), enemies[0]->Health().Max());
 }
 
-// Each enemy's explanation, pointed at from left to right and back, finds room for itself with one, two
-// and three enemies on the field, the partner's figure and the top-left buttons in their places.
-class PointerCommentaryLayoutTest : public PointerPlayTest, public ::testing::WithParamInterface<const char*> {};
+// Each enemy's explanation, pointed at from left to right and back, finds room for itself with one to
+// four enemies on the field, the partner's figure and the top-left buttons in their places: its intent
+// alone, or with statuses under it, each a banner, which make it taller than the band over the heads.
+struct CommentaryLayoutCase {
+    const char* battle;
+    std::vector<std::string> buffs;  // given to every enemy before the pointer comes
+};
+
+void PrintTo(const CommentaryLayoutCase& c, std::ostream* os) { *os << c.battle << " with " << c.buffs.size() << " statuses"; }
+
+class PointerCommentaryLayoutTest : public PointerPlayTest, public ::testing::WithParamInterface<CommentaryLayoutCase> {};
 
 TEST_P(PointerCommentaryLayoutTest, EachEnemysExplanationLeavesTheOthersAndThePartnerInSight) {
-    OpenBattleToFirstTurn(GetParam());
+    OpenBattleToFirstTurn(GetParam().battle);
     ASSERT_NE(context, nullptr);
     std::vector<const TokenOperator::Enemy*> enemies;
     for (int i = 0; i < context->FieldEnemies().Count(); ++i)
-        if (auto& enemy = context->FieldEnemies()[i]) enemies.push_back(enemy.get());
+        if (auto& enemy = context->FieldEnemies()[i]) {
+            enemies.push_back(enemy.get());
+            for (const auto& buff : GetParam().buffs) {
+                auto add = enemy->AddStatusAffectTask(buff, &TokenOperator::EmptyToken::Instance(), nullptr,
+                                                      StatusAffectedOption::None);
+                ASSERT_TRUE(app->StepUntil([&] { return add.IsDone(); }, 600)) << buff;
+            }
+        }
     ASSERT_FALSE(enemies.empty());
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < enemies.size(); ++i) order.push_back(i);
     for (std::size_t i = enemies.size() - 1; i-- > 0;) order.push_back(i);
+    // Where each explanation stood, and how large, the first time: the way back finds it the same,
+    // whatever the one before had to give up.
+    std::vector<std::vector<Engine::Rect>> first(enemies.size());
     for (std::size_t i : order) {
         SCOPED_TRACE(i);
         PointAtPanelOf(enemies[i]);
         ExpectCommentaryClearOf(enemies[i]);
+        const auto banners = ShownBanners();
+        EXPECT_EQ(banners.size(), 1 + GetParam().buffs.size()) << "the intent and each status, every banner shown";
+        if (first[i].empty()) {
+            first[i] = banners;
+            continue;
+        }
+        ASSERT_EQ(banners.size(), first[i].size());
+        for (std::size_t b = 0; b < banners.size(); ++b) {
+            EXPECT_NEAR(banners[b].x, first[i][b].x, 1.0f);
+            EXPECT_NEAR(banners[b].y, first[i][b].y, 1.0f);
+            EXPECT_NEAR(banners[b].width, first[i][b].width, 1.0f);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(OneToThreeEnemies, PointerCommentaryLayoutTest,
-                         ::testing::Values("battle_v1_elite", "battle_v1_a", "battle_s1_a"));
+INSTANTIATE_TEST_SUITE_P(
+    OneToFourEnemies, PointerCommentaryLayoutTest,
+    ::testing::Values(CommentaryLayoutCase{"battle_v1_elite", {}}, CommentaryLayoutCase{"battle_v1_a", {}},
+                      CommentaryLayoutCase{"battle_s1_a", {}}, CommentaryLayoutCase{"battle_lab_quartet", {}},
+                      CommentaryLayoutCase{"battle_v1_elite", {"buff_attackup_2"}},
+                      CommentaryLayoutCase{"battle_v1_a", {"buff_attackup_2"}},
+                      CommentaryLayoutCase{"battle_s1_a", {"buff_attackup_2"}},
+                      CommentaryLayoutCase{"battle_lab_quartet", {"buff_attackup_2"}}));
 
 // The familiars' tiles, one to three, and the lines that would join them, against every enemy layout.
 struct TileLayoutCase {
