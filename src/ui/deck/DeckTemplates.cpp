@@ -11,6 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/dialog/DialogTemplates.h"
 #include "ui/common/PointerArea.h"
 #include "ui/faces/FaceTemplates.h"
 #include "ui/scroll/VerticalScrollBar.h"
@@ -31,6 +32,14 @@ constexpr float k_scrollBarX = 840.0f;
 // and the question the grid is dimmed, so that the cards in question do not read as lying on others.
 void AddPreviewDim(SceneNode& window) {
     Stretch(SceneNode::CreateUi("Dim", &window)).AddComponent<Ui::Image>().SetColor(Color{0.0f, 0.0f, 0.0f, 0.75f});
+}
+
+// The cards a confirmation asks about belong to its question: they draw on a canvas of their own just
+// above the dialogs', so the dialog's veil shades the grid and the screen behind them but not them.
+void RaiseAboveDialogs(SceneNode& content) {
+    auto& canvas = content.AddComponent<Ui::Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(Dialog::DialogTemplates::k_dialogSortingOrder + 1);
 }
 
 DeckCardUI& BuildDeckCard(SceneNode& root) {
@@ -131,6 +140,7 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     SceneNode& enhance = Stretch(SceneNode::CreateUi("CardEnhanceWindow", &root));
     AddPreviewDim(enhance);
     SceneNode& enhanceContent = Place(SceneNode::CreateUi("Content", &enhance), {k_removePreviewX, 0}, {k_removePreviewWidth, 900});
+    RaiseAboveDialogs(enhanceContent);
     auto& enhanceLayout = enhanceContent.AddComponent<Ui::VerticalLayoutGroup>();
     enhanceLayout.SetChildAlignment(Ui::TextAnchor::MiddleCenter);
     enhanceLayout.SetForceExpand(false, false);
@@ -144,6 +154,7 @@ DeckWindow& BuildDeckWindow(SceneNode& root) {
     // Right of the small confirmation dialog (700 wide at the centre), clear of the close button on the
     // left: the cards to be removed stand beside the question, centred in their own column.
     SceneNode& removeContent = Place(SceneNode::CreateUi("Content", &remove), {k_removePreviewX, 0}, {k_removePreviewWidth, 400});
+    RaiseAboveDialogs(removeContent);
     auto& removeLayout = removeContent.AddComponent<Ui::HorizontalLayoutGroup>();
     removeLayout.SetChildAlignment(Ui::TextAnchor::MiddleCenter);
     removeLayout.SetForceExpand(false, false);

@@ -20,9 +20,6 @@ using namespace Engine;
 
 namespace {
 
-constexpr int k_dialogSortingOrder = 100;
-
-
 using UI::TemplateLayout::Place;
 using UI::TemplateLayout::Stretch;
 

@@ -11,6 +11,8 @@ namespace Zelt::App::Dialog::DialogTemplates {
 inline constexpr const char* k_dialogManagerKey = "UI/DialogManager";
 // A canvas holding the consent dialog (two buttons: accept first, then decline).
 inline constexpr const char* k_permissionDialogKey = "UI/PermissionDialog";
+// The dialogs' canvas: above the screens and windows they ask over, whose content their veil shades.
+inline constexpr int k_dialogSortingOrder = 100;
 
 // Registers both templates (a second call does nothing).
 void Register();

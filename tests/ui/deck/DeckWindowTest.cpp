@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "engine/render/DrawList.h"
+#include "engine/render/SpriteCache.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectMath.h"
 #include "ui/dialog/DialogTemplates.h"
@@ -402,6 +404,90 @@ TEST_F(DeckWindowTest, APreviewDimsTheGridCardsItStandsOver) {
             }
         }
         EXPECT_GT(covered, 0) << "the fixture's grid should reach under the previews";
+        c.close();
+        app.StepFrames(1);
+    }
+}
+
+// A confirmation veils the screen it asks over, the deck's grid with it; the cards it asks about are
+// part of its question and draw after the veil, at full light (they were shaded with the grid).
+TEST_F(DeckWindowTest, TheCardsAQuestionAsksAboutDrawAboveItsVeilAndTheGridUnderIt) {
+    canvas->GetRectTransform()->SetSizeDelta(RectTransform::ScreenRect().Size());
+    // The dialogs of a scene that brings none, as the in-run menu asks for them.
+    Dialog::DialogTemplates::EnsureDialogManager(*canvas);
+    Open(4);
+    auto* remove = window->CardRemoveWindow();
+    auto* enhance = window->CardEnhanceWindow();
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        std::function<std::vector<const SceneNode*>()> faces;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"removal", [&] { Await(remove->OpenTask({window->CardUIList()[0], window->CardUIList()[1]})); },
+         [&] {
+             std::vector<const SceneNode*> nodes;
+             for (auto* face : remove->PreviewList()) nodes.push_back(&face->GetNode());
+             return nodes;
+         },
+         [&] { Await(remove->CloseTask()); }},
+        {"enhancement", [&] { Await(enhance->OpenTask(Cards(2))); },
+         [&] {
+             std::vector<const SceneNode*> nodes;
+             for (auto* preview : enhance->PreviewList())
+                 for (auto* face : {preview->CurrentLevelCard(), preview->NextLevelCard()}) nodes.push_back(&face->GetNode());
+             return nodes;
+         },
+         [&] { Await(enhance->CloseTask()); }},
+    };
+    auto under = [](const SceneNode* node, const SceneNode& root) {
+        for (; node; node = node->Parent())
+            if (node == &root) return true;
+        return false;
+    };
+    SpriteCache sprites;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        Dialog::SystemDialog& dialog = Dialog::DialogManager::GetMiniSystemDialog();
+        auto asking = dialog.WaitClickTask();
+        app.StepFrames(2);
+        const SceneNode* veil = nullptr;
+        for (int i = 0; i < dialog.Root()->GetTransform().ChildCount(); ++i)
+            if (SceneNode& child = dialog.Root()->GetTransform().GetChild(i).GetNode(); child.Name() == "Veil") veil = &child;
+        ASSERT_NE(veil, nullptr);
+        const std::vector<DrawCommand> list = BuildDrawList(sprites, RectTransform::ScreenRect().Size());
+        std::ptrdiff_t veilAt = -1;
+        for (std::size_t i = 0; i < list.size() && veilAt < 0; ++i)
+            if (list[i].node == veil) veilAt = static_cast<std::ptrdiff_t>(i);
+        ASSERT_GE(veilAt, 0) << "the dialog drew no veil";
+        const std::vector<const SceneNode*> faces = c.faces();
+        ASSERT_FALSE(faces.empty());
+        // The first and the last command drawn for anything under one of the roots; -1 for none.
+        auto span = [&](const std::vector<const SceneNode*>& roots) {
+            std::pair<std::ptrdiff_t, std::ptrdiff_t> found{-1, -1};
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                for (const SceneNode* root : roots) {
+                    if (!under(list[i].node, *root)) continue;
+                    if (found.first < 0) found.first = static_cast<std::ptrdiff_t>(i);
+                    found.second = static_cast<std::ptrdiff_t>(i);
+                }
+            }
+            return found;
+        };
+        for (const SceneNode* face : faces) {
+            const auto [first, last] = span({face});
+            ASSERT_GE(first, 0) << "the card asked about drew nothing";
+            EXPECT_GT(first, veilAt) << "a card asked about lies under the veil";
+        }
+        std::vector<const SceneNode*> grid;
+        for (DeckCardUI* card : window->CardUIList()) grid.push_back(&card->GetNode());
+        const auto [gridFirst, gridLast] = span(grid);
+        ASSERT_GE(gridFirst, 0);
+        EXPECT_LT(gridLast, veilAt) << "a grid card stands over the veil";
+        dialog.ForceClose();
+        app.StepFrames(1);
         c.close();
         app.StepFrames(1);
     }
