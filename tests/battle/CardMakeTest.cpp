@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,8 @@ TEST_F(CardMakeTest, CardsShareTheirRecordsUntilTheMasterIsReloaded) {
 }
 
 // The kept records of a card are those of its level: cards of one ID made at two levels, in turn,
-// each take their own level's cost and attack power, the ones the card's save record gives.
+// each take their own level's cost, attack power and abilities, the ones the card's save record
+// gives; the cards of one level share one ability list.
 TEST_F(CardMakeTest, AKeptCardTakesTheCostAndPowerOfItsOwnLevel) {
     using namespace Mst::Class;
     using namespace Mst::Tables;
@@ -164,12 +166,24 @@ TEST_F(CardMakeTest, AKeptCardTakesTheCostAndPowerOfItsOwnLevel) {
     QuietLog quiet;
     struct Want {
         int level, cost, power;
+        const char* ability;
     };
-    for (const Want want : {Want{1, 2, 6}, Want{2, 1, 9}, Want{1, 2, 6}, Want{2, 1, 9}}) {
+    std::map<int, const std::vector<BattleCardData::CardAbilityPtr>*> listOfLevel;
+    // Kept alive, so that no card takes the place a gone one had.
+    std::vector<BattleCardPtr> cards;
+    for (const Want want : {Want{1, 2, 6, "dmg6"}, Want{2, 1, 9, "dmg9"}, Want{1, 2, 6, "dmg6"}, Want{2, 1, 9, "dmg9"}}) {
         SCOPED_TRACE("level " + std::to_string(want.level));
         BattleCardPtr made;
         ASSERT_TRUE(Action<CardMakeAction>().TryMakeInstantBattleCardData("atk", want.level, made));
         ASSERT_EQ(made->CardData()->Level(), want.level);
+        cards.push_back(made);
+        const auto& abilities = made->MstCardAbilities();
+        ASSERT_EQ(abilities.size(), 1u);
+        EXPECT_EQ(abilities.front()->ID().View(), want.ability);
+        const auto [kept, first] = listOfLevel.try_emplace(want.level, &abilities);
+        if (!first) {
+            EXPECT_EQ(kept->second, &abilities) << "a second card of the level shares the first one's list";
+        }
         EXPECT_EQ(made->Cost(), want.cost);
         EXPECT_EQ(made->AttackPower().BaseAttackPower(), want.power);
         EXPECT_EQ(made->CardData()->GetCost(), want.cost);

@@ -31,6 +31,13 @@ BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<con
                                std::shared_ptr<Save::Parameter::CardData> cardData,
                                std::vector<CardAbilityPtr> mstCardAbilities, IToken* ownerToken,
                                const Numbers& numbers)
+    : BattleCardData(context, std::move(mstCard), std::move(cardData),
+                     std::make_shared<const std::vector<CardAbilityPtr>>(std::move(mstCardAbilities)), ownerToken,
+                     numbers) {}
+
+BattleCardData::BattleCardData(BattleActionContext& context, std::shared_ptr<const Card> mstCard,
+                               std::shared_ptr<Save::Parameter::CardData> cardData, CardAbilityList mstCardAbilities,
+                               IToken* ownerToken, const Numbers& numbers)
     : m_context(&context),
       m_guidValue(Engine::Guid::NewGuid()),
       m_guidPending(true),
@@ -102,15 +109,20 @@ void BattleCardData::DisablePriorityCost() {
     RecalculateCost();
 }
 
+const std::vector<BattleCardData::CardAbilityPtr>& BattleCardData::NoAbilities() {
+    static const std::vector<CardAbilityPtr> none;
+    return none;
+}
+
 int BattleCardData::GetFirstAbilityTarget() const {
-    if (m_mstCardAbilities.empty() || !m_mstCardAbilities.front()) {
-        return static_cast<int>(CardAbility::CardAbilityTarget::InValid);
-    }
-    return static_cast<int>(m_mstCardAbilities.front()->Target());
+    const auto& abilities = MstCardAbilities();
+    if (abilities.empty() || !abilities.front()) return static_cast<int>(CardAbility::CardAbilityTarget::InValid);
+    return static_cast<int>(abilities.front()->Target());
 }
 
 bool BattleCardData::AnyEnemySelectSecondaryConditionAbility() const {
-    return std::any_of(m_mstCardAbilities.begin(), m_mstCardAbilities.end(),
+    const auto& abilities = MstCardAbilities();
+    return std::any_of(abilities.begin(), abilities.end(),
                        [](const CardAbilityPtr& a) { return a && a->IsEnemySelectSecondaryCondition(); });
 }
 
@@ -120,7 +132,7 @@ bool BattleCardData::EqualCategory(Card::CardCategory category) const {
 
 int BattleCardData::GetTotalDamage() const {
     int count = 0;
-    for (const auto& ability : m_mstCardAbilities) {
+    for (const auto& ability : MstCardAbilities()) {
         if (ability && ability->AbilityType() == CardAbility::CardAbilityType::Damage &&
             ability->Target() != CardAbility::CardAbilityTarget::Player) {
             ++count;

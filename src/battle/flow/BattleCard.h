@@ -49,6 +49,8 @@ enum class CardCondition : std::int32_t {
 class BattleCardData : public std::enable_shared_from_this<BattleCardData> {
 public:
     using CardAbilityPtr = std::shared_ptr<const Mst::Class::CardAbility>;
+    // A card's ability records never change: the cards of one ID and level share one list.
+    using CardAbilityList = std::shared_ptr<const std::vector<CardAbilityPtr>>;
 
     // A placeholder that only carries an identity (the hand's special entries).
     explicit BattleCardData(std::string guid);
@@ -63,6 +65,9 @@ public:
     };
     BattleCardData(BattleActionContext& context, std::shared_ptr<const Mst::Class::Card> mstCard,
                    std::shared_ptr<Save::Parameter::CardData> cardData, std::vector<CardAbilityPtr> mstCardAbilities,
+                   IToken* ownerToken, const Numbers& numbers);
+    BattleCardData(BattleActionContext& context, std::shared_ptr<const Mst::Class::Card> mstCard,
+                   std::shared_ptr<Save::Parameter::CardData> cardData, CardAbilityList mstCardAbilities,
                    IToken* ownerToken, const Numbers& numbers);
     ~BattleCardData();
     BattleCardData(const BattleCardData&) = delete;
@@ -91,7 +96,9 @@ public:
         if (m_cardDataCategory == k_categoryUnread) m_cardDataCategory = ReadCardDataCategory();
         return m_cardDataCategory;
     }
-    const std::vector<CardAbilityPtr>& MstCardAbilities() const { return m_mstCardAbilities; }
+    const std::vector<CardAbilityPtr>& MstCardAbilities() const {
+        return m_mstCardAbilities ? *m_mstCardAbilities : NoAbilities();
+    }
     IToken* OwnerToken() const { return m_ownerToken; }
 
     bool IsFixedExclude = false;
@@ -153,7 +160,8 @@ private:
     std::unique_ptr<Battle::AttackPower> m_attackPower;
     std::shared_ptr<const Mst::Class::Card> m_mstCard;
     std::shared_ptr<Save::Parameter::CardData> m_cardData;
-    std::vector<CardAbilityPtr> m_mstCardAbilities;
+    static const std::vector<CardAbilityPtr>& NoAbilities();
+    CardAbilityList m_mstCardAbilities;
     std::shared_ptr<StatusAffects::StatusAffectAdditionalPackage> m_statusAffectAdditionalPackage;
     mutable std::string m_baseAbilityText;
     static constexpr int k_categoryUnread = -2;

@@ -34,7 +34,7 @@ public:
     struct Entry {
         int level = 0;
         Helper::MstPtr<Mst::Class::Card> card;
-        std::vector<Helper::MstPtr<MstCardAbility>> abilities;
+        BattleCardData::CardAbilityList abilities;
         BattleCardData::Numbers numbers;
     };
 
@@ -96,7 +96,7 @@ bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::Card
     battleCardData.reset();
     if (!cardData) return false;
     Helper::MstPtr<Mst::Class::Card> mstCard;
-    std::vector<Helper::MstPtr<MstCardAbility>> abilities;
+    BattleCardData::CardAbilityList abilities;
     BattleCardData::Numbers numbers;
     // The finders write a line for each record they find; with those lines wanted, nothing is kept.
     const bool quiet = !Engine::Log::IsEnabled(Engine::LogLevel::Info);
@@ -108,7 +108,9 @@ bool CardMakeAction::TryMakeBattleCardData(std::shared_ptr<Save::Parameter::Card
     } else {
         if (!Helper::MstCardFinder::TryFindMst(cardData->CardID(), mstCard)) return false;
         cardData->GetAbilityIDs(m_abilityIDs);
-        if (!Helper::MstCardAbilityFinder::TryFindMsts(m_abilityIDs, abilities)) return false;
+        std::vector<Helper::MstPtr<MstCardAbility>> found;
+        if (!Helper::MstCardAbilityFinder::TryFindMsts(m_abilityIDs, found)) return false;
+        abilities = std::make_shared<const std::vector<Helper::MstPtr<MstCardAbility>>>(std::move(found));
         // Read from the same tables and save master as the records: kept with them.
         numbers = {cardData->GetPower(), cardData->GetCost()};
         if (quiet) memo.Keep(cardData->CardID(), {cardData->Level(), mstCard, abilities, numbers});
