@@ -2,6 +2,7 @@
 
 #include "RunTestSupport.h"
 #include "run/map/MapBuilder.h"
+#include "run/map/MapEntry.h"
 
 namespace Zelt::App::Run::Testing {
 namespace {
@@ -177,6 +178,61 @@ TEST_F(MapLotteryTest, SameSeedSameDraws) {
     EXPECT_EQ(Stored(), drawn);
     EXPECT_GE(first.LimitInfo().Count(NodeType::Shop), 2);
     EXPECT_GE(first.LimitInfo().Count(NodeType::Rest), 2);
+}
+
+TEST_F(MapLotteryTest, NextLevelsAreTheWholeIDsTheLastLevelAtTheIndexNames) {
+    auto level = [](std::string id, int index, std::string next) {
+        auto f = Level(std::move(id), index, "g");
+        f.NextMissionLevelID = next;
+        return f;
+    };
+    // Stored out of Index order; "l1" is a prefix of "l10" and "l1x" a longer form of "l1".
+    Install({level("l1", 0, "l10,,l2"), level("l10", 2, ""), level("l1x", 1, "l3"), level("l2", 1, "l3,l1"),
+             level("l3", 3, "")},
+            {});
+    const auto mission = std::make_shared<const Mission>([] {
+        Mission::Fields f{};
+        f.MissionID = "m1";
+        return f;
+    }());
+    const auto levels = MissionLevels(*mission);
+    Strings order;
+    for (const auto& l : levels) order.push_back(l->ID().Str());
+    EXPECT_EQ(order, (Strings{"l1", "l1x", "l2", "l10", "l3"}));
+    struct Case {
+        int index;
+        Strings next;
+    };
+    const Case cases[] = {
+        {0, {"l2", "l10"}},  // an empty part names nothing, in the levels' order
+        {1, {"l1", "l3"}},   // of two levels at one index the last one's list counts
+        {2, {}},
+        {7, {}},  // no level there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        Strings next;
+        for (const auto& l : NextLevels(levels, c.index)) next.push_back(l->ID().Str());
+        EXPECT_EQ(next, c.next);
+        Strings fromMission;
+        for (const auto& l : NextLevels(*mission, c.index)) fromMission.push_back(l->ID().Str());
+        EXPECT_EQ(fromMission, c.next);
+    }
+
+    // Both levels at the current index are marked, and only their stages.
+    for (const char* id : {"l1", "l1x", "l2", "l10"}) {
+        Save::Parameter::DrawnStageData stage;
+        stage.SetMissionLevelID(id);
+        map.DrawnStageDataList().push_back(stage);
+    }
+    map.SetCurrentNodeIndex(1);
+    MarkCurrentLevelCleared(run, levels);
+    Strings cleared;
+    for (const auto& stage : map.DrawnStageDataList())
+        if (stage.IsCleared()) cleared.push_back(stage.MissionLevelID());
+    EXPECT_EQ(cleared, (Strings{"l1x", "l2"}));
+    EXPECT_EQ(DrawnStageOf(run, std::string_view("l1")), &map.DrawnStageDataList()[0]);
+    EXPECT_EQ(DrawnStageOf(run, "l3"), nullptr);
 }
 
 }  // namespace

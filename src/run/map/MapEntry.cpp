@@ -11,7 +11,6 @@
 #include "master/records/MstMemoryManager.h"
 #include "progress/commission/ProgressEvents.h"
 #include "run/map/MapBuilder.h"
-#include "save/records/SaveMaster.h"
 
 namespace Zelt::App::Run {
 
@@ -123,34 +122,63 @@ std::vector<LevelPtr> MissionLevels(const Mst::Class::Mission& mission) {
     return levels;
 }
 
-Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, const std::string& levelID) {
+Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, std::string_view levelID) {
     for (auto& stage : run.map.DrawnStageDataList())
         if (stage.MissionLevelID() == levelID) return &stage;
     return nullptr;
 }
 
 bool EnsureMissionDrawn(RunContext& run, const Mst::Class::Mission& mission) {
-    const auto levels = MissionLevels(mission);
-    if (levels.empty() || DrawnStageOf(run, levels.front()->ID().Str())) return true;
+    return EnsureMissionDrawn(run, mission, MissionLevels(mission));
+}
+
+bool EnsureMissionDrawn(RunContext& run, const Mst::Class::Mission& mission, const std::vector<LevelPtr>& levels) {
+    if (levels.empty() || DrawnStageOf(run, levels.front()->ID().View())) return true;
     MapBuilder builder(run);
     return builder.Build(mission.MissionID().Str());
 }
 
 void MarkCurrentLevelCleared(RunContext& run, const Mst::Class::Mission& mission) {
-    for (const auto& level : MissionLevels(mission)) {
+    MarkCurrentLevelCleared(run, MissionLevels(mission));
+}
+
+void MarkCurrentLevelCleared(RunContext& run, const std::vector<LevelPtr>& levels) {
+    for (const auto& level : levels) {
         if (level->Index() != run.map.CurrentNodeIndex()) continue;
-        if (auto* stage = DrawnStageOf(run, level->ID().Str())) stage->SetIsCleared(true);
+        if (auto* stage = DrawnStageOf(run, level->ID().View())) stage->SetIsCleared(true);
     }
 }
 
 std::vector<LevelPtr> NextLevels(const Mst::Class::Mission& mission, int currentIndex) {
-    const auto levels = MissionLevels(mission);
-    std::vector<std::string> nextIDs;
+    return NextLevels(MissionLevels(mission), currentIndex);
+}
+
+namespace {
+
+// Whether the comma list names the ID among its parts, read in place.
+bool ListsID(std::string_view list, std::string_view id) {
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find(',', start);
+        if (end == std::string_view::npos) end = list.size();
+        if (end > start && list.substr(start, end - start) == id) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<LevelPtr> NextLevels(const std::vector<LevelPtr>& levels, int currentIndex) {
+    // The last level at the index names the successors.
+    const Mst::Class::MissionLevel* current = nullptr;
     for (const auto& level : levels)
-        if (level->Index() == currentIndex) nextIDs = Save::Parameter::SplitIDs(level->NextMissionLevelID().View());
+        if (level->Index() == currentIndex) current = level.get();
     std::vector<LevelPtr> next;
+    if (!current) return next;
+    const std::string_view nextIDs = current->NextMissionLevelID().View();
     for (const auto& level : levels)
-        if (std::find(nextIDs.begin(), nextIDs.end(), level->ID().Str()) != nextIDs.end()) next.push_back(level);
+        if (ListsID(nextIDs, level->ID().View())) next.push_back(level);
     return next;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "master/records/Mission.h"
@@ -40,12 +41,14 @@ using LevelPtr = std::shared_ptr<const Mst::Class::MissionLevel>;
 // The mission's levels in ascending Index.
 std::vector<LevelPtr> MissionLevels(const Mst::Class::Mission& mission);
 // Draws the mission's nodes unless its first level has a drawn stage already; false when the lottery
-// cannot run (logged).
+// cannot run (logged). `levels`: the mission's, as MissionLevels gives them (a visit finds them once).
 bool EnsureMissionDrawn(RunContext& run, const Mst::Class::Mission& mission);
+bool EnsureMissionDrawn(RunContext& run, const Mst::Class::Mission& mission, const std::vector<LevelPtr>& levels);
 // Marks the drawn stage of the level at the run's current node index cleared.
 void MarkCurrentLevelCleared(RunContext& run, const Mst::Class::Mission& mission);
+void MarkCurrentLevelCleared(RunContext& run, const std::vector<LevelPtr>& levels);
 // The drawn stage of a level; null when the level has none.
-Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, const std::string& levelID);
+Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, std::string_view levelID);
 // Why a saved run in progress cannot be continued from where it stopped: its mission is unknown, its
 // node lies outside the mission, or its resume point names no scene a run resumes in (or arguments
 // that scene cannot read). None when it can; each problem is logged with what was found.
@@ -54,5 +57,6 @@ ResumeProblem FindResumeProblem(const Save::Parameter::MapParameter& map);
 
 // The levels the current one leads to, in the mission's order.
 std::vector<LevelPtr> NextLevels(const Mst::Class::Mission& mission, int currentIndex);
+std::vector<LevelPtr> NextLevels(const std::vector<LevelPtr>& levels, int currentIndex);
 
 }  // namespace Zelt::App::Run

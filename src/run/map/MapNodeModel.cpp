@@ -102,19 +102,27 @@ NodeScene MapNodeModel::Decision() {
 }
 
 void MapNodeModel::ShuffleDeck(RunContext& run) {
-    auto& list = run.deck.CardDataList();
-    std::vector<Save::Parameter::DeckParameter::CardPtr> cards(list.begin(), list.end());
-    auto shuffled = ShuffleByGuid(std::move(cards), run.Random(Stream::Shuffles));
+    // Each card keyed by a fresh GUID in deck order, then sorted: one buffer, the cards never copied twice.
+    auto& random = run.Random(Stream::Shuffles);
+    std::vector<std::pair<Engine::Guid, Save::Parameter::DeckParameter::CardPtr>> keyed;
+    keyed.reserve(static_cast<std::size_t>(run.deck.CardDataList().Count()));
+    for (const auto& card : run.deck.CardDataList()) keyed.emplace_back(Engine::Guid::NewGuid(random), card);
+    // Stable by insertion, in place: a deck is short, and std::stable_sort would take a buffer.
+    for (std::size_t i = 1; i < keyed.size(); ++i) {
+        auto item = std::move(keyed[i]);
+        std::size_t j = i;
+        for (; j > 0 && item.first < keyed[j - 1].first; --j) keyed[j] = std::move(keyed[j - 1]);
+        keyed[j] = std::move(item);
+    }
     auto& target = run.deck.ShuffledCardDataList();
     target.Clear();
-    for (auto& card : shuffled) target.Add(std::move(card));
+    for (auto& [key, card] : keyed) target.Add(std::move(card));
 }
 
 std::shared_ptr<BattleArgs> MapNodeModel::CreateBattleArgument() {
-    auto levels = MstMemoryManager::MissionLevel()->FindByMissionID(m_level->MissionID());
-    std::shared_ptr<const Mst::Class::MissionLevel> last;
-    for (const auto& level : levels)
-        if (!last || level->Index() > last->Index()) last = level;
+    const Mst::Class::MissionLevel* last = nullptr;
+    for (const auto& level : MstMemoryManager::MissionLevel()->FindByMissionID(m_level->MissionID()))
+        if (!last || level->Index() > last->Index()) last = level.get();
     const bool isLastBattle = last && last->ID() == m_level->ID();
 
     auto battle = MstMemoryManager::Battle()->FindByID(m_node->StageID());
@@ -290,13 +298,28 @@ std::shared_ptr<ShopArgs> MapNodeModel::CreateShopArgument() {
     // One pair of buffers for every slot's lottery.
     std::vector<std::shared_ptr<const Mst::Class::ShopProduct>> candidates;
     std::vector<std::int32_t> weights;
+    // Slots share product groups, and nothing of the run changes while the shop draws: each group's
+    // rows are checked once (0 unknown, 1 usable, 2 not), when a slot first needs them.
+    struct GroupCheck {
+        std::string_view productID;
+        std::vector<std::uint8_t> usable;
+    };
+    std::vector<GroupCheck> checked;
     for (const auto& slot : slots) {
         candidates.clear();
         weights.clear();
-        for (const auto& product : products->FindByProductID(slot->ProductID())) {
+        const auto group = products->FindByProductID(slot->ProductID());
+        auto check = std::find_if(checked.begin(), checked.end(),
+                                  [&](const GroupCheck& c) { return c.productID == slot->ProductID().View(); });
+        if (check == checked.end())
+            check = checked.insert(checked.end(), {slot->ProductID().View(), std::vector<std::uint8_t>(group.Count(), 0)});
+        std::size_t row = 0;
+        for (const auto& product : group) {
+            auto& usable = check->usable[row++];
             if (std::any_of(drawnRows.begin(), drawnRows.end(), [&](const auto* drawn) { return Repeats(*product, drawn); }))
                 continue;
-            if (!UsableKind(*product)) continue;
+            if (usable == 0) usable = UsableKind(*product) ? 1 : 2;
+            if (usable != 1) continue;
             candidates.push_back(product);
             weights.push_back(product->Weight());
         }

@@ -24,15 +24,17 @@ MapVisit::MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckPara
         return;
     }
     const auto& mission = *m_entry.mission;
-    if (!EnsureMissionDrawn(m_run, mission)) {
+    // The mission's levels, found and sorted once for every step below.
+    const auto levels = MissionLevels(mission);
+    if (!EnsureMissionDrawn(m_run, mission, levels)) {
         m_problem = Problem::Lottery;
         m_why = "the node lottery failed for " + mission.MissionID().Str();
         return;
     }
-    if (normalPlay) MarkCurrentLevelCleared(m_run, mission);
-    m_next = NextLevels(mission, m_entry.nodeIndex);
+    if (normalPlay) MarkCurrentLevelCleared(m_run, levels);
+    m_next = NextLevels(levels, m_entry.nodeIndex);
     for (const auto& level : m_next) {
-        auto* stage = DrawnStageOf(m_run, level->ID().Str());
+        auto* stage = DrawnStageOf(m_run, level->ID().View());
         auto candidate =
             stage ? MstMemoryManager::MissionNode()->FindByID(MstString::Borrow(stage->MissionNodeID()))
                   : nullptr;
