@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RunTestSupport.h"
+#include "engine/data/Json.h"
 #include "run/reward/RewardCommon.h"
 #include "run/reward/RewardData.h"
 #include "save/records/LockParameter.h"
@@ -111,6 +112,32 @@ TEST_F(RewardLotteryTest, DrawsFollowTheCurrentMasterAndRun) {
     Equip("ch_a");
     EXPECT_EQ(draw("g"), "-");
     EXPECT_EQ(draw("style"), "-");
+}
+
+// A draw asks the lock about cards once it meets a card, as asking about that card would: a draw
+// that meets none leaves a lock never asked as it was. A lock that lists a card the master does not
+// lock still locks it.
+TEST_F(RewardLotteryTest, ADrawAsksTheLockAboutCardsOnlyOnceItMeetsOne) {
+    Rewards({RewardRow("m", "money", RT::Money, "x"), RewardRow("c", "cards", RT::Card, "c_any"),
+             RewardRow("d", "cards", RT::Card, "c_mine", 0)});
+    Save::Parameter::LockParameter lock;
+    auto draw = [&](Save::Parameter::LockParameter& with, const std::string& group) {
+        RunContext locked{map, deck, streams, &with};
+        auto row = RewardCommon::DrawReward(locked, streams[Engine::RandomStream::Rewards], group, nullptr, nullptr);
+        return row ? row->ID().Str() : "-";
+    };
+    const std::string fresh = Engine::Json::ToJson(lock);
+    EXPECT_EQ(draw(lock, "money"), "m");
+    EXPECT_EQ(Engine::Json::ToJson(lock), fresh);
+    EXPECT_EQ(draw(lock, "cards"), "c");
+    EXPECT_NE(Engine::Json::ToJson(lock), fresh);
+
+    auto saved = Engine::Json::FromJson<Save::Parameter::LockParameter>(
+        R"({"m_cardLockDataList":[{"m_currentStatus":1,"m_id":"c_any"}]})");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(draw(*saved, "cards"), "d");
+    saved->UnlockCard("c_any");
+    EXPECT_EQ(draw(*saved, "cards"), "c");
 }
 
 TEST_F(RewardLotteryTest, MoneyDraws) {

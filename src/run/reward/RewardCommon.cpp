@@ -168,9 +168,21 @@ bool Offerable(const LinkedRow& link, std::string_view runStyle) {
     return link.found && FitsStyle(link.style, runStyle);
 }
 
-bool UsableNow(RunContext& run, const LinkedRow& link) {
+// Whether the lock lists any card, asked once a draw, at its first card (where the lock would first
+// have been asked): a draw locks and unlocks nothing.
+struct CardLocks {
+    bool asked = false;
+    bool any = false;
+    bool Any(RunContext& run) {
+        if (!asked) any = run.lock && run.lock->ListsCards();
+        asked = true;
+        return any;
+    }
+};
+
+bool UsableNow(RunContext& run, const LinkedRow& link, CardLocks& cardLocks) {
     switch (link.type) {
-        case RewardType::Card: return CardFree(run, link.masterID);
+        case RewardType::Card: return !cardLocks.Any(run) || CardFree(run, link.masterID);
         case RewardType::Charm: return CharmFree(run, link.masterID);
         default: return RewardChecker::PassesKindFilter(run, **link.row);
     }
@@ -221,6 +233,7 @@ Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::
     auto& kept = scratch.kept;
     auto& weights = scratch.weights;
     const std::string_view style = run.map.StyleID();
+    CardLocks cardLocks;
     for (int depth = 0; depth < k_maxNestedGroups; ++depth) {
         if (group.empty()) return nullptr;
         const auto* rows = links->Group(group);
@@ -231,7 +244,7 @@ Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::
             if (!Offerable(link, style)) continue;
             if (depth == 0 && Contains(ignorePrimaryIDs, link.id)) continue;
             if (Contains(ignoreMasterIDs, link.masterID)) continue;
-            if (!UsableNow(run, link)) continue;
+            if (!UsableNow(run, link, cardLocks)) continue;
             kept.push_back(link.row);
             weights.push_back(link.weight);
         }

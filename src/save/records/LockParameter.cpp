@@ -43,6 +43,10 @@ void LockParameter::InitializeIfNeeded() {
 bool LockParameter::IsCardLockStatus(std::string_view cardID) {
     return GetCardLockStatus(cardID) == LockData::LockStatus::Lock;
 }
+bool LockParameter::ListsCards() {
+    InitializeIfNeeded();
+    return !m_cardLockDataList.empty();
+}
 LockData::LockStatus LockParameter::GetCardLockStatus(std::string_view cardID) {
     InitializeIfNeeded();
     return StatusOf(m_cardLockDataList, cardID);

@@ -33,6 +33,9 @@ public:
 
     // The queries take views: a reward lottery asks about every row it looks at.
     bool IsCardLockStatus(std::string_view cardID);
+    // Whether any card has an entry, locked or not: without one no card is locked (a lottery asks this
+    // once a draw instead of asking about every card it looks at).
+    bool ListsCards();
     LockData::LockStatus GetCardLockStatus(std::string_view cardID);
     void UnlockCard(const std::string& cardID);
     bool IsCharmLockStatus(std::string_view charmID);

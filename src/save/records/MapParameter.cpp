@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <set>
+#include <utility>
 
 #include "engine/runtime/Log.h"
 #include "engine/runtime/Time.h"
@@ -207,6 +208,22 @@ void MapParameter::UpdateElapsedTime() {
     m_additionalTimeOrigin = now;
 }
 
+void MapParameter::TakeTimeForLaterText() {
+    UpdateElapsedTime();
+    m_timeForLaterText = m_elapsedTime;
+}
+
+std::string MapParameter::LaterText() {
+    if (!m_timeForLaterText) return Engine::Json::ToJson(*this);
+    // The clock's state is put back after: the text takes no time of its own.
+    const float elapsed = std::exchange(m_elapsedTime, *m_timeForLaterText);
+    const bool running = std::exchange(m_isUpdateTime, false);
+    std::string text = Engine::Json::ToJson(*this);
+    m_elapsedTime = elapsed;
+    m_isUpdateTime = running;
+    return text;
+}
+
 void MapParameter::OnBeforeWrite() {
     m_charmIndexsInOrderUsed.clear();
     for (const auto& charm : *m_displayCharms) {
@@ -235,6 +252,7 @@ void MapParameter::OnAfterRead() {
         if (std::find(m_charmDataList.begin(), m_charmDataList.end(), charm) != m_charmDataList.end())
             m_displayCharms->Add(charm);
     m_isUpdateTime = false;
+    m_timeForLaterText.reset();
 }
 
 // Edited or damaged storage: values come back within the ranges their setters keep, and charms and

@@ -3,6 +3,7 @@
 // in it, the history, the charms and their display order, the run clock and the resume point.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,6 @@ private:
 class MapParameter : public User::ISaveData {
 public:
     static constexpr const char* k_saveKey = "MapParameter";
-    // Writing it takes the elapsed time up to now: its text is made at each save.
-    static constexpr bool k_textAtSave = true;
     static constexpr int k_standardMaxHP = 100;
     using CharmPtr = std::shared_ptr<CharmData>;
 
@@ -178,6 +177,10 @@ public:
     void ResetElapsedTime();
     void StartUpdateTimer();
     void StopUpdateTimer();
+    // Writing the record takes the elapsed time up to now. A save whose text is made later takes it
+    // at the save instead, and the later text holds the time of that save, as a text made then would.
+    void TakeTimeForLaterText();
+    std::string LaterText();
 
     ZELT_JSON_FIELDS(MapParameter, ZELT_NO_BASE, m_hp, m_maxHP, m_mapID, m_missionOrder, m_currentMissionID,
                      m_previousMissionID, m_currentNodeIndex, m_drawnStageDataList, m_passedNodeTypes,
@@ -194,6 +197,8 @@ private:
 
     int m_hp = k_standardMaxHP;
     int m_maxHP = k_standardMaxHP;
+    // The elapsed time a save that left its text for later took; none since the last read.
+    std::optional<float> m_timeForLaterText;
     std::string m_mapID;
     int m_missionOrder = 0;
     std::string m_currentMissionID;

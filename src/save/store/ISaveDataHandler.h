@@ -60,8 +60,7 @@ public:
     // the app's quit flushes everything before the save data goes.
     virtual void ForgetDeferred(IDeferredRecord& /*record*/) {}
     // True: nobody reads the texts while the records change (a run session's store in memory), so a
-    // record that allows it is kept as a value on a save too, and its text made when read or flushed
-    // at once.
+    // record is kept as a value on a save too, and its text made when read or flushed at once.
     virtual bool MakesTextsWhenWanted() const { return false; }
 
     template <class T>

@@ -44,7 +44,7 @@ public:
     void Save() {
         if (!m_data) m_data = std::make_shared<T>();
         if (KeepsTextsForLater()) {
-            m_handler->SaveLater(*this);
+            Defer();
             return;
         }
         m_handler->Save(m_saveKey, *m_data);
@@ -53,7 +53,7 @@ public:
     // changes many times between flushes is not encoded each time).
     void SaveLater() {
         if (!m_data) m_data = std::make_shared<T>();
-        m_handler->SaveLater(*this);
+        Defer();
     }
     void Reset() {
         if (KeepsTextsForLater()) {
@@ -65,21 +65,33 @@ public:
     }
 
     const std::string& DeferredKey() const override { return m_saveKey; }
-    std::string EncodeDeferred() const override { return m_data ? Engine::Json::ToJson(*m_data) : Engine::Json::ToJson(T{}); }
+    std::string EncodeDeferred() const override {
+        if (!m_data) return Engine::Json::ToJson(T{});
+        if constexpr (k_takesTimeAtSave) return m_data->LaterText();
+        else return Engine::Json::ToJson(*m_data);
+    }
 
 private:
+    // A record that writing changes (the map takes its elapsed time) takes that change at the save
+    // whose text is made later, and its later text is the one the save would have made.
+    static constexpr bool k_takesTimeAtSave = requires(T& record) {
+        record.TakeTimeForLaterText();
+        record.LaterText();
+    };
+
     // A run saves and resets its records many times: a handler whose texts nobody reads meanwhile
-    // makes a record's text only once it is wanted. A record that writing changes (the map takes its
-    // elapsed time) is written at once.
-    bool KeepsTextsForLater() const {
-        if constexpr (requires { T::k_textAtSave; }) return false;
-        else return m_handler->MakesTextsWhenWanted();
+    // makes a record's text only once it is wanted.
+    bool KeepsTextsForLater() const { return m_handler->MakesTextsWhenWanted(); }
+    void Defer() {
+        if constexpr (k_takesTimeAtSave)
+            if (KeepsTextsForLater()) m_data->TakeTimeForLaterText();
+        m_handler->SaveLater(*this);
     }
     // Defaults, as reading their text back gives them, marked to be written.
     void TakeDefaults() {
         m_data = std::make_shared<T>();
         Engine::JsonAccess::AfterRead(*m_data);
-        m_handler->SaveLater(*this);
+        Defer();
     }
 
     std::shared_ptr<T> m_data;

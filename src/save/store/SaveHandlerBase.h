@@ -127,7 +127,7 @@ protected:
 };
 
 // A run session's store in memory: nobody reads its bytes while the run plays, so the throttled flush
-// keeps the often-changed records as values, and a save keeps them so too (but the map's); their text
+// keeps the often-changed records as values, and a save keeps them so too; their text
 // is made when it is read or flushed at once.
 class SessionSaveHandler final : public SaveHandlerBase {
 public:

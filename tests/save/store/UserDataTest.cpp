@@ -224,7 +224,14 @@ TEST_F(UserDataTest, AMarkedRecordIsWrittenBeforeItsTextIsReadOrCopiedAndDropped
 TEST_F(UserDataTest, ASessionStoreEncodesAMarkedRecordOnlyWhenItsTextIsWanted) {
     User().SetHandlerFactory([] { return std::make_shared<Handler::SessionSaveHandler>(); });
     User().Initialize(false);
-    ASSERT_EQ(FramesUntilCommits(1, 120), 60);
+    // A new player's records, the map's too, are values only: the first flush has no text to commit.
+    int frames = 0;
+    while (IsSaving() && frames < 120) {
+        m_app.StepFrames(1);
+        ++frames;
+    }
+    ASSERT_EQ(frames, 60);
+    EXPECT_EQ(m_backend->CommitCount(), 0);
     auto& handler = *User().CachedSaveDataHandler();
     CountingRecord record;
     int flushes = 0;
@@ -251,7 +258,8 @@ TEST_F(UserDataTest, ASessionStoreEncodesAMarkedRecordOnlyWhenItsTextIsWanted) {
 // A record on a save (the progress here): a run session's store keeps it a value and makes its text
 // when it is wanted; the text is the one a store writing it at once holds after the same changes and
 // saves, and the same whether it was saved once or many times. A reset drops the kept value. The map,
-// which writing changes, is written at its save in both.
+// which writing gives the elapsed time, is kept too: its text holds the time of its save though the
+// clock ran on, and making it takes no time from the clock.
 TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAtOnce) {
     auto play = [&](bool session, int saves) {
         Store().SetBackend(std::make_unique<Engine::MemoryPreferenceBackend>());
@@ -262,9 +270,22 @@ TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAt
         EXPECT_EQ(Store().Has("PlayerParameter"), !session);
         const std::string fresh = Store().GetString("CommissionParameter");
         const std::string map = Store().GetString("MapParameter");
-        User().Map().Data()->SetMoney(7);
+        auto& run = *User().Map().Data();
+        run.StartUpdateTimer();
+        m_app.StepFrames(30);
+        run.SetMoney(7);
         User().Map().Save();
-        EXPECT_NE(Store().GetString("MapParameter"), map) << "session " << session;
+        m_app.StepFrames(30);
+        run.StopUpdateTimer();
+        EXPECT_EQ(Store().GetString("MapParameter") == map, session) << "session " << session;
+        const std::string mapText = *User().CachedSaveDataHandler()->ReadText("MapParameter");
+        run.StartUpdateTimer();
+        m_app.StepFrames(30);
+        User().Map().Save();
+        const std::string mapRunning = *User().CachedSaveDataHandler()->ReadText("MapParameter");
+        m_app.StepFrames(30);
+        run.StopUpdateTimer();
+        const std::string elapsed = std::to_string(run.ElapsedTime());
         auto& slot = User().Commission();
         auto data = std::make_shared<Parameter::CommissionData>("c1");
         data->SetState(Parameter::CommissionState::InProgress);
@@ -288,7 +309,7 @@ TEST_F(UserDataTest, ASessionStoreMakesARecordsTextWhenWantedAsAStoreWritingItAt
         User().Deck().Save();
         User().Reset();
         User().Save();
-        std::vector<std::string> texts{text, reset};
+        std::vector<std::string> texts{text, reset, mapText, mapRunning, elapsed};
         for (const auto& key : kTableOrder) texts.push_back(*User().CachedSaveDataHandler()->ReadText(key));
         return std::make_pair(kept, texts);
     };
