@@ -72,12 +72,17 @@ public:
 
     bool Coin() { return random.Range(0, 2) == 0; }
 
+    // Every move the player hands the run is one decision, as every move it hands a battle is.
+    auto Submit(App::Run::RunSession& run, const RunMove& move) {
+        ++decisions;
+        return run.Submit(move);
+    }
+
     // The next level: the best score, the first of equals (greedy), else any.
     void ChooseNode(App::Run::RunSession& run) {
-        ++decisions;
         const std::size_t index = PickNode(run.NextNodes(), run.Map());
         chosen.push_back(static_cast<int>(index));
-        run.Submit(RunMove::Of(MoveKind::ChooseNode, static_cast<int>(index)));
+        Submit(run, RunMove::Of(MoveKind::ChooseNode, static_cast<int>(index)));
     }
 
     std::size_t PickNode(const std::vector<NodeKind>& kinds, const P::MapParameter& map) {
@@ -131,12 +136,11 @@ public:
                 }
                 move.pick = static_cast<int>(pick);
             }
-            ++decisions;
-            run.Submit(move);
+            Submit(run, move);
         }
         if (!open()) return;
         // A panel that keeps a reward the player must take would hold the run for ever.
-        if (auto left = run.Submit(RunMove::Of(MoveKind::LeaveRewards)); !left) run.Stop("the reward panel: " + left.reason);
+        if (auto left = Submit(run, RunMove::Of(MoveKind::LeaveRewards)); !left) run.Stop("the reward panel: " + left.reason);
     }
 
     // A rest: greedy heals below 70 % of the maximum HP, else enhances its rarest cards (deck order
@@ -145,12 +149,11 @@ public:
         const int node = run.Steps();
         const auto& map = run.Map();
         auto& deck = run.Deck();
-        ++decisions;
         int choice = 0;  // 0 heal, 1 enhance, 2 skip
         if (!script.empty()) choice = 0;
         else if (greedy) choice = map.HP() * 10 < map.MaxHP() * 7 ? 0 : 1;
         else choice = random.Range(0, 3);
-        if (choice == 0 && run.Submit(RunMove::Of(MoveKind::RestHeal))) return;
+        if (choice == 0 && Submit(run, RunMove::Of(MoveKind::RestHeal))) return;
         if (choice != 2 && script.empty() && run.Rest() && run.Rest()->Enhance().interactable && deck.CardDataList().Count() > 0) {
             RunMove move = RunMove::Of(MoveKind::RestEnhance);
             const int count = deck.CardDataList().Count();
@@ -166,10 +169,10 @@ public:
             } else {
                 move.cards.push_back(random.Range(0, count));
             }
-            run.Submit(move);
+            Submit(run, move);
             if (run.Steps() != node || run.Pending() != RunDecision::Rest) return;
         }
-        run.Submit(RunMove::Of(MoveKind::RestSkip));
+        Submit(run, RunMove::Of(MoveKind::RestSkip));
     }
 
     // A shop: greedy buys the affordable charms, then the rarest affordable cards, while the money
@@ -195,11 +198,9 @@ public:
             const auto& slot = rack.Slot(i);
             if (slot.executed || slot.Price() > run.Map().Money()) continue;
             if (!greedy && !Coin()) continue;
-            ++decisions;
-            run.Submit(RunMove::Of(MoveKind::Buy, i));
+            Submit(run, RunMove::Of(MoveKind::Buy, i));
         }
-        ++decisions;  // leaving
-        run.Submit(RunMove::Of(MoveKind::LeaveShop));
+        Submit(run, RunMove::Of(MoveKind::LeaveShop));
     }
 
     // The battle in progress, played by the battle player until it is decided, then left.
@@ -207,7 +208,7 @@ public:
         run.StepUntil([&] { return run.BattleDecided() || battle->Failed() || battle->Waiting(); }, maxFrames);
         decisions += battle->Decisions();
         const std::string id = run.BattleInProgress()->Setup().battleID;
-        if (run.BattleDecided()) run.Submit(RunMove::Of(MoveKind::LeaveBattle));
+        if (run.BattleDecided()) Submit(run, RunMove::Of(MoveKind::LeaveBattle));
         else run.Stop("the battle " + id + " did not end");
         battle.reset();
     }
@@ -222,12 +223,17 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& se
     App::Event::HeadlessEventPlayer& events = setup.events ? *setup.events : *ownEvents;
     // An event's choice: greedy takes the first usable option, random any usable one, drawn from the
     // event's own stream so that a seed replays it.
-    events.chooser = [greedy = setup.greedy](const App::Event::ChoiceOffer& offer) {
+    auto choose = [greedy = setup.greedy](const App::Event::ChoiceOffer& offer) {
         if (greedy || !offer.random) return offer.FirstUsable();
         std::vector<int> usable;
         for (std::size_t i = 0; i < offer.usable.size(); ++i)
             if (offer.usable[i]) usable.push_back(static_cast<int>(i));
         return usable.empty() ? -1 : usable[static_cast<std::size_t>(offer.random->Range(0, static_cast<int>(usable.size())))];
+    };
+    // A choice is the player's decision too.
+    events.chooser = [choose, &player](const App::Event::ChoiceOffer& offer) {
+        ++player.decisions;
+        return choose(offer);
     };
     App::Run::RunSessionSetup runSetup;
     runSetup.style = setup.style;
@@ -247,7 +253,7 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& se
     while (run.Pending() != RunDecision::Ended) {
         switch (run.Pending()) {
             case RunDecision::ChooseNode: player.ChooseNode(run); break;
-            case RunDecision::OpenTreasure: run.Submit(RunMove::Of(MoveKind::OpenTreasure)); break;
+            case RunDecision::OpenTreasure: player.Submit(run, RunMove::Of(MoveKind::OpenTreasure)); break;
             case RunDecision::Rewards: player.PlayPanel(run); break;
             case RunDecision::Rest: player.PlayRest(run); break;
             case RunDecision::Shop: player.PlayShop(run); break;
@@ -257,6 +263,8 @@ WholeRunRecord PlayWholeRun(Engine::HeadlessFrames& app, const WholeRunSetup& se
         }
     }
     if (setup.atEnd) run.WithWorld(setup.atEnd);
+    // A caller's event player outlives this run's player.
+    events.chooser = choose;
     const auto& outcome = run.Outcome();
     WholeRunRecord record;
     record.seed = setup.seed;
