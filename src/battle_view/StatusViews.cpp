@@ -260,9 +260,9 @@ private:
     Engine::Vector3 m_home{};
 };
 
-// The battle's commentary panel at the size the enemy's explanation it shows has room for: only the
-// enemy whose selection holds the panel sets it, and the panel is back at its full size once that
-// enemy lets go (hand cards and the partner share the panel).
+// The battle's commentary panel at the size and in the columns the enemy's explanation it shows has
+// room for: only the enemy whose selection holds the panel sets them, and the panel is back at its full
+// size and in its own columns once that enemy lets go (hand cards and the partner share the panel).
 class CommentaryFit final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
@@ -273,9 +273,10 @@ public:
         auto* fit = panel.GetNode().GetComponent<CommentaryFit>();
         return fit ? fit : &panel.GetNode().AddComponent<CommentaryFit>();
     }
-    void Claim(Engine::Component& owner, float scale) {
+    void Claim(Engine::Component& owner, float scale, int columns) {
         m_owner = &owner;
         m_scale = scale;
+        m_columns = columns;
     }
     void Drop(const Engine::Component& owner) {
         if (m_owner.Get() == &owner) m_owner = nullptr;
@@ -283,13 +284,16 @@ public:
 
 protected:
     void LateUpdate() override {
-        const float scale = m_owner.Get() ? m_scale : 1.0f;
+        const bool owned = m_owner.Get() != nullptr;
+        const float scale = owned ? m_scale : 1.0f;
         if (std::abs(GetTransform().LocalScale().x - scale) > 0.001f) GetTransform().SetLocalScale({scale, scale, 1.0f});
+        if (auto* panel = GetNode().GetComponent<UI::CommentaryPanel>()) panel->SetColumnCount(owned ? m_columns : 0);
     }
 
 private:
     Engine::Handle<Engine::Component> m_owner;
     float m_scale = 1.0f;
+    int m_columns = 1;
 };
 
 // An enemy's commentary reads as that enemy's: it hangs level with the enemy's intent icons, beside its
@@ -297,9 +301,10 @@ private:
 // others for the rightmost); between two enemies it goes right. Where that would cover another
 // combatant's figure or intents, a corner's buttons or the screen's edge, it tries the other side, then
 // rises over the enemy's head: beside its intents, over them, else the nearest gap between the others'
-// intents and the corners. Every place is tried for the whole column, one banner under another; where
-// none holds it, the explanation shrinks step by step until one does. With no room anywhere it keeps
-// the first place at its full size.
+// intents and the corners, and last in a row over every enemy's intents. Every place is tried for the
+// whole explanation, one banner under another, then in columns side by side where a column is too
+// tall; where none holds it, the explanation shrinks step by step until one does. With no room
+// anywhere it keeps the first place at its full size, in one column.
 class EnemyCommentaryAnchor final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
@@ -340,69 +345,76 @@ protected:
         bool enemyRight = false;
         NeighbourSides(*panel, enemyLeft, enemyRight);
         const bool right = !enemyRight || enemyLeft;
-        // One banner for each entry, as the panel stacks them.
-        const float height = k_commentaryHeight * static_cast<float>(std::max<std::size_t>(1, status->Entries().size()));
+        // One banner for each entry, as the panel stacks them: in one column, or in columns side by side.
+        const int entries = static_cast<int>(std::max<std::size_t>(1, status->Entries().size()));
         const Engine::Rect figure = Engine::Ui::RectMath::ScreenRect(*figureRect);
         const Engine::Rect intents = Engine::Ui::RectMath::ScreenRect(*intentsRect);
         const Engine::Rect own = Engine::Ui::RectMath::ScreenRect(*status->GetNode().GetRectTransform());
         m_floor = own.y + own.height;
-        m_fullHeight = height;
+        m_figure = figure;
+        // A row laid over the highest intents covers nobody's.
+        float intentsTop = intents.y + intents.height;
+        for (const auto& [guid, other] : fieldView->ViewsRP())
+            if (auto* otherIntents = other ? IntentsOf(*other) : nullptr) {
+                const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*otherIntents);
+                intentsTop = std::max(intentsTop, rect.y + rect.height);
+            }
 
         Engine::Vector2 place{};
         float scale = 1.0f;
+        int columns = 1;
         bool found = false;
         for (int step = 0; !found && step <= k_commentaryShrinkSteps; ++step) {
             scale = 1.0f - static_cast<float>(step) * k_commentaryShrinkStep;
-            const float w = k_commentaryWidth * scale;
-            const float h = height * scale;
-            const float rightAt = centre.x + clearance;
-            const float leftAt = centre.x - clearance - w;
-            // Over the head the column's lower edge clears the figure's box.
-            const float raisedY = parent->InverseTransformPoint({0.0f, figure.y + figure.height + k_commentaryGap, 0.0f}).y + h;
-            const float besideIntentsRight =
-                parent->InverseTransformPoint({intents.x + intents.width + k_commentaryGap, 0.0f, 0.0f}).x;
-            const float besideIntentsLeft = parent->InverseTransformPoint({intents.x - k_commentaryGap, 0.0f, 0.0f}).x - w;
-            const float middle = centre.x - w / 2.0f;
-            const Engine::Vector2 first[] = {
-                {right ? rightAt : leftAt, LevelFor(*parent, right ? rightAt : leftAt, centre.y)},
-                {right ? leftAt : rightAt, LevelFor(*parent, right ? leftAt : rightAt, centre.y)},
-                {right ? besideIntentsRight : besideIntentsLeft, raisedY},
-                {right ? besideIntentsLeft : besideIntentsRight, raisedY},
-                {middle, raisedY},
-            };
-            if (step == 0) place = first[0];
-            m_edgeCount = 0;
-            for (const auto& candidate : first)
-                if (!found && IsClear(*parent, *fieldView, candidate, scale)) {
-                    place = candidate;
+            // Fewer columns first: a column reads down from the intent, a row only where nothing taller fits.
+            for (columns = 1; !found && columns <= std::min(entries, UI::CommentaryPanel::k_maxColumns); ++columns) {
+                if (UI::CommentaryPanel::ColumnsFilled(entries, columns) != columns) continue;
+                m_fullWidth = k_commentaryWidth * static_cast<float>(columns);
+                m_fullHeight = k_commentaryHeight * static_cast<float>(UI::CommentaryPanel::RowsFor(entries, columns));
+                const float w = m_fullWidth * scale;
+                const float h = m_fullHeight * scale;
+                const float rightAt = centre.x + clearance;
+                const float leftAt = centre.x - clearance - w;
+                // Over the head the explanation's lower edge clears the figure's box; higher up, every
+                // enemy's intents.
+                const float raisedY =
+                    parent->InverseTransformPoint({0.0f, figure.y + figure.height + k_commentaryGap, 0.0f}).y + h;
+                const float overIntentsY = parent->InverseTransformPoint({0.0f, intentsTop + k_commentaryGap, 0.0f}).y + h;
+                const float besideIntentsRight =
+                    parent->InverseTransformPoint({intents.x + intents.width + k_commentaryGap, 0.0f, 0.0f}).x;
+                const float besideIntentsLeft =
+                    parent->InverseTransformPoint({intents.x - k_commentaryGap, 0.0f, 0.0f}).x - w;
+                const float middle = centre.x - w / 2.0f;
+                const Engine::Vector2 first[] = {
+                    {right ? rightAt : leftAt, LevelFor(*parent, right ? rightAt : leftAt, centre.y)},
+                    {right ? leftAt : rightAt, LevelFor(*parent, right ? leftAt : rightAt, centre.y)},
+                    {right ? besideIntentsRight : besideIntentsLeft, raisedY},
+                    {right ? besideIntentsLeft : besideIntentsRight, raisedY},
+                    {middle, raisedY},
+                };
+                if (step == 0 && columns == 1) place = first[0];
+                m_edgeCount = 0;
+                for (const auto& candidate : first)
+                    if (!found && IsClear(*parent, *fieldView, candidate, scale)) {
+                        place = candidate;
+                        found = true;
+                    }
+                if (!found) found = SlideInto(*parent, *fieldView, middle, w, raisedY, scale, place);
+                if (!found && IsClear(*parent, *fieldView, {middle, overIntentsY}, scale)) {
+                    place = {middle, overIntentsY};
                     found = true;
                 }
-            // Over the head it may slide sideways into the gap between its neighbours' intents and target
-            // rows and the corners: in steps of its width's eighth, and to each edge of what stands in
-            // its way, nearest the middle first.
-            m_slideCount = 0;
-            for (int slide = 1; slide <= k_commentarySlideSteps; ++slide)
-                for (const float sign : {-1.0f, 1.0f}) AddSlide(middle + sign * static_cast<float>(slide) * w / k_commentarySlideSteps);
-            const int edges = m_edgeCount;
-            for (int i = 0; !found && i < edges; ++i) {
-                const auto& edge = m_edges[static_cast<std::size_t>(i)];
-                AddSlide(parent->InverseTransformPoint({edge.x + edge.width + k_commentaryGap, 0.0f, 0.0f}).x);
-                AddSlide(parent->InverseTransformPoint({edge.x - k_commentaryGap, 0.0f, 0.0f}).x - w);
+                if (!found) found = SlideInto(*parent, *fieldView, middle, w, overIntentsY, scale, place);
             }
-            std::sort(m_slides.begin(), m_slides.begin() + m_slideCount,
-                      [middle](float a, float b) { return std::abs(a - middle) < std::abs(b - middle); });
-            for (int i = 0; !found && i < m_slideCount; ++i) {
-                const Engine::Vector2 candidate{m_slides[static_cast<std::size_t>(i)], raisedY};
-                if (IsClear(*parent, *fieldView, candidate, scale)) {
-                    place = candidate;
-                    found = true;
-                }
-            }
+            if (found) --columns;
         }
-        if (!found) scale = 1.0f;
+        if (!found) {
+            scale = 1.0f;
+            columns = 1;
+        }
         if (auto* fit = Fit()) {
             if (status->CommentaryBound())
-                fit->Claim(*this, scale);
+                fit->Claim(*this, scale, columns);
             else
                 fit->Drop(*this);
         }
@@ -419,6 +431,31 @@ private:
         auto* controller = UI::CommentaryPanelController::TryInstance();
         auto* panel = controller ? controller->Panel() : nullptr;
         return panel ? CommentaryFit::Of(*panel) : nullptr;
+    }
+
+    // Over the head the explanation may slide sideways into the gap between its neighbours' intents and
+    // target rows and the corners: in steps of its width's eighth, and to each edge of what stands in
+    // its way, nearest the middle first.
+    bool SlideInto(Engine::Transform& parent, const FieldView& fieldView, float middle, float w, float y, float scale,
+                   Engine::Vector2& place) {
+        m_slideCount = 0;
+        for (int slide = 1; slide <= k_commentarySlideSteps; ++slide)
+            for (const float sign : {-1.0f, 1.0f}) AddSlide(middle + sign * static_cast<float>(slide) * w / k_commentarySlideSteps);
+        for (int i = 0; i < m_edgeCount; ++i) {
+            const auto& edge = m_edges[static_cast<std::size_t>(i)];
+            AddSlide(parent.InverseTransformPoint({edge.x + edge.width + k_commentaryGap, 0.0f, 0.0f}).x);
+            AddSlide(parent.InverseTransformPoint({edge.x - k_commentaryGap, 0.0f, 0.0f}).x - w);
+        }
+        std::sort(m_slides.begin(), m_slides.begin() + m_slideCount,
+                  [middle](float a, float b) { return std::abs(a - middle) < std::abs(b - middle); });
+        for (int i = 0; i < m_slideCount; ++i) {
+            const Engine::Vector2 candidate{m_slides[static_cast<std::size_t>(i)], y};
+            if (IsClear(parent, fieldView, candidate, scale)) {
+                place = candidate;
+                return true;
+            }
+        }
+        return false;
     }
 
     void AddSlide(float x) {
@@ -439,22 +476,20 @@ private:
         return std::min(y, parent.InverseTransformPoint({0.0f, screen.y + screen.height * k_hudButtonsBottom, 0.0f}).y);
     }
 
-    // Whether a column with its top left corner here, at this scale, stands on the screen, clear of the
-    // corners' buttons and of every other combatant's figure and intents. The panel measures the column
-    // at its full size: it turns a column that would pass the screen's right edge to the left, and
-    // lifts one that would reach below the screen or over this enemy's panel; the column is tried
-    // where it would then stand. Whatever is in its way is kept as edges to slide to.
+    // Whether the explanation with its top left corner here, at this scale, stands on the screen, clear
+    // of the corners' buttons and of every other combatant's figure and intents. The panel turns an
+    // explanation that would pass the screen's right edge to the left (never tried here), and lifts one
+    // that would reach below the screen or over this enemy's panel; it is tried where it would then
+    // stand. Whatever is in its way is kept as edges to slide to.
     bool IsClear(Engine::Transform& parent, const FieldView& fieldView, Engine::Vector2 corner, float scale) {
         const Engine::Rect screen = Engine::RectTransform::ScreenRect();
         const Engine::Vector3 topLeft = parent.TransformPoint({corner.x, corner.y, 0.0f});
-        const Engine::Vector3 fullRight = parent.TransformPoint({corner.x + k_commentaryWidth, 0.0f, 0.0f});
-        if (fullRight.x > screen.x + screen.width) return false;
-        const float fullBottom = parent.TransformPoint({0.0f, corner.y - m_fullHeight, 0.0f}).y;
-        const float floor = std::max(screen.y, m_floor);
-        const float topY = fullBottom < floor ? floor + (topLeft.y - fullBottom) : topLeft.y;
         const Engine::Vector3 bottomRight =
-            parent.TransformPoint({corner.x + k_commentaryWidth * scale, corner.y - m_fullHeight * scale, 0.0f});
+            parent.TransformPoint({corner.x + m_fullWidth * scale, corner.y - m_fullHeight * scale, 0.0f});
+        if (bottomRight.x > screen.x + screen.width) return false;
         const float height = topLeft.y - bottomRight.y;
+        const float floor = std::max(screen.y, m_floor);
+        const float topY = bottomRight.y < floor ? floor + height : topLeft.y;
         const Engine::Rect column{topLeft.x, topY - height, bottomRight.x - topLeft.x, height};
         if (column.x < screen.x || column.x + column.width > screen.x + screen.width || column.y < screen.y ||
             column.y + column.height > screen.y + screen.height)
@@ -481,12 +516,22 @@ private:
                 if (!row || !row->GetNode().ActiveInHierarchy() || row->Guid() == m_view->Guid()) continue;
                 if (auto* rect = row->GetNode().GetRectTransform()) keepOff(Engine::Ui::RectMath::ScreenRect(*rect));
             }
+        // Nearer another figure than its own, it would read as that one's.
+        const float ownGap = HorizontalGap(column, m_figure);
         for (const auto& [guid, other] : fieldView.ViewsRP()) {
             if (!other || other == m_view.Get()) continue;
-            if (auto* rect = ShownRect(other->ShowPosition())) keepOff(Engine::Ui::RectMath::ScreenRect(*rect));
+            if (auto* rect = ShownRect(other->ShowPosition())) {
+                const Engine::Rect figure = Engine::Ui::RectMath::ScreenRect(*rect);
+                keepOff(figure);
+                if (HorizontalGap(column, figure) < ownGap) clear = false;
+            }
             if (auto* intents = IntentsOf(*other)) keepOff(Engine::Ui::RectMath::ScreenRect(*intents));
         }
         return clear;
+    }
+
+    static float HorizontalGap(const Engine::Rect& a, const Engine::Rect& b) {
+        return std::max({0.0f, b.x - (a.x + a.width), a.x - (b.x + b.width)});
     }
 
     // The battle's target choice list, found once in the screen this panel stands in.
@@ -538,8 +583,10 @@ private:
     Engine::Handle<StatusSelectorView> m_status;
     Engine::Handle<EnemySelectorView> m_selector;
     bool m_selectorSought = false;
-    // The panel's floor under the column (this enemy's panel top) and the column's full height.
+    // The panel's floor under the explanation (this enemy's panel top) and the explanation's full size.
     float m_floor = 0.0f;
+    Engine::Rect m_figure{};
+    float m_fullWidth = k_commentaryWidth;
     float m_fullHeight = k_commentaryHeight;
     std::array<Engine::Rect, k_maxEdges> m_edges{};
     int m_edgeCount = 0;

@@ -103,9 +103,29 @@ protected:
                 banners.push_back(Engine::Ui::RectMath::ScreenRect(*banner->GetNode().GetRectTransform()));
         return banners;
     }
+    // How large each shown banner is drawn against its own size: the panel shrinks to find room.
+    static std::vector<float> ShownBannerScales() {
+        std::vector<float> scales;
+        for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
+            if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f) {
+                auto& rect = *banner->GetNode().GetRectTransform();
+                auto* canvas = banner->GetNode().GetComponentInParent<Engine::Ui::Canvas>();
+                const float canvasScale = canvas ? canvas->GetTransform().LossyScale().y : 1.0f;
+                scales.push_back(Engine::Ui::RectMath::ScreenRect(rect).height / (rect.Rect().height * canvasScale));
+            }
+        return scales;
+    }
     void ExpectCommentaryClearOf(const TokenOperator::Enemy* focused) {
         const std::vector<Engine::Rect> banners = ShownBanners();
         ASSERT_FALSE(banners.empty()) << "the focused enemy explains itself";
+        for (const float scale : ShownBannerScales()) EXPECT_GE(scale, 0.75f - 0.001f) << "every banner readable";
+        // Banners side by side abut: a rounding's overlap is none.
+        for (std::size_t i = 0; i < banners.size(); ++i)
+            for (std::size_t j = i + 1; j < banners.size(); ++j) {
+                const Engine::Rect& a = banners[i];
+                const Engine::Rect inner{a.x + 0.5f, a.y + 0.5f, a.width - 1.0f, a.height - 1.0f};
+                EXPECT_FALSE(Testing::Overlaps(inner, banners[j])) << "banners " << i << " and " << j << " apart";
+            }
         const Engine::Rect screen = Engine::RectTransform::ScreenRect();
         for (const auto& banner : banners)
             EXPECT_TRUE(banner.x >= screen.x && banner.y >= screen.y && banner.x + banner.width <= screen.x + screen.width &&
@@ -402,7 +422,8 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
 
 // Each enemy's explanation, pointed at from left to right and back, finds room for itself with one to
 // four enemies on the field, the partner's figure and the top-left buttons in their places: its intent
-// alone, or with statuses under it, each a banner, which make it taller than the band over the heads.
+// alone, or with statuses under it, each a banner, which make it taller than the band over the heads,
+// and with three or four taller than the room over the enemy's panel, so that they go side by side.
 struct CommentaryLayoutCase {
     const char* battle;
     std::vector<std::string> buffs;  // given to every enemy before the pointer comes
@@ -458,7 +479,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CommentaryLayoutCase{"battle_v1_elite", {"buff_attackup_2"}},
                       CommentaryLayoutCase{"battle_v1_a", {"buff_attackup_2"}},
                       CommentaryLayoutCase{"battle_s1_a", {"buff_attackup_2"}},
-                      CommentaryLayoutCase{"battle_lab_quartet", {"buff_attackup_2"}}));
+                      CommentaryLayoutCase{"battle_lab_quartet", {"buff_attackup_2"}},
+                      CommentaryLayoutCase{"battle_v1_elite", {"buff_attackup_2", "buff_poison_3"}},
+                      CommentaryLayoutCase{"battle_v1_a", {"buff_attackup_2", "buff_poison_3"}},
+                      CommentaryLayoutCase{"battle_s1_a", {"buff_attackup_2", "buff_poison_3"}},
+                      CommentaryLayoutCase{"battle_lab_quartet", {"buff_attackup_2", "buff_poison_3"}},
+                      CommentaryLayoutCase{"battle_v1_elite", {"buff_attackup_2", "buff_poison_3", "buff_softening_2"}},
+                      CommentaryLayoutCase{"battle_v1_a", {"buff_attackup_2", "buff_poison_3", "buff_softening_2"}},
+                      CommentaryLayoutCase{"battle_s1_a", {"buff_attackup_2", "buff_poison_3", "buff_softening_2"}},
+                      CommentaryLayoutCase{"battle_lab_quartet", {"buff_attackup_2", "buff_poison_3", "buff_softening_2"}}));
 
 // The familiars' tiles, one to three, and the lines that would join them, against every enemy layout.
 struct TileLayoutCase {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "engine/rx/ObservableSources.h"
 #include "engine/runtime/Log.h"
@@ -83,6 +84,17 @@ void CommentaryPanel::SetParts(const Parts& parts) {
     m_panelAnimation = ShowHidePart(parts.panel);
     m_contentRoot1 = parts.contentRoot1;
     m_contentRoot2 = parts.contentRoot2;
+    m_columns = {};
+    m_columns[0] = parts.contentRoot1;
+    m_columns[1] = parts.contentRoot2;
+    // More columns side by side are copies of the second, made while it is still empty.
+    if (RectTransform* second = parts.contentRoot2; second && second->ChildCount() == 0) {
+        for (int i = 2; i < k_maxColumns; ++i) {
+            SceneNode& copy = second->GetNode().Clone(second->Parent() ? &second->Parent()->GetNode() : nullptr);
+            copy.SetName("Column" + std::to_string(i + 1));
+            m_columns[static_cast<std::size_t>(i)] = copy.GetRectTransform();
+        }
+    }
     m_openButton = parts.openButton;
     m_commentaryBannerKey = parts.commentaryBannerKey;
     m_unitAbilityBannerKey = parts.unitAbilityBannerKey;
@@ -121,6 +133,7 @@ void CommentaryPanel::ReturnBanners() {
     for (const auto& banner : m_unitAbilityBanners) m_unitAbilityBannerPool->Return(banner.Get());
     m_commentaryBanners.clear();
     m_unitAbilityBanners.clear();
+    m_banners.clear();
 }
 
 namespace {
@@ -206,6 +219,7 @@ Task<> CommentaryPanel::MakeBannerTask(CommentaryEntry entry, CancellationToken 
     if (!banner) co_return;
     banner->GetTransform().SetAsLastSibling();
     m_commentaryBanners.emplace_back(banner);
+    m_banners.emplace_back(banner);
     ct.ThrowIfCancellationRequested();
     Handle<CommentaryBanner> handle(banner);
     co_await banner->SetupTask(row, cardID, entry.nameTransform, entry.descriptionTransform);
@@ -218,6 +232,7 @@ Task<> CommentaryPanel::MakeUnitAbilityBannerTask(std::shared_ptr<const Mst::Cla
     if (!banner) co_return;
     banner->GetTransform().SetAsLastSibling();
     m_unitAbilityBanners.emplace_back(banner);
+    m_banners.emplace_back(banner);
     ct.ThrowIfCancellationRequested();
     Handle<UnitAbilityBanner> handle(banner);
     co_await banner->SetupTask(std::move(group));
@@ -237,7 +252,8 @@ Task<> CommentaryPanel::PlaceBannerTask(CommentaryBannerBase& banner, Cancellati
     root = pool->GetRoot();
     CommentaryBannerBase* live = handle.Get();
     if (!root || !live) co_return;
-    if (root->Rect().height > k_columnHeightLimit) {
+    // Columns side by side are filled by SpreadColumns.
+    if (m_columnCount == 0 && root->Rect().height > k_columnHeightLimit) {
         if (RectTransform* second = m_contentRoot2.Get()) {
             live->GetTransform().SetParent(second, false);
             pool->SetRoot(second);
@@ -247,7 +263,8 @@ Task<> CommentaryPanel::PlaceBannerTask(CommentaryBannerBase& banner, Cancellati
 
 std::vector<CommentaryBannerBase*> CommentaryPanel::RentedBanners() const {
     std::vector<CommentaryBannerBase*> banners;
-    for (RectTransform* column : {m_contentRoot1.Get(), m_contentRoot2.Get()}) {
+    for (const auto& handle : m_columns) {
+        RectTransform* column = handle.Get();
         if (!column) continue;
         for (Transform* child : column->Children()) {
             auto* banner = child->GetNode().GetComponent<CommentaryBannerBase>();
@@ -257,7 +274,72 @@ std::vector<CommentaryBannerBase*> CommentaryPanel::RentedBanners() const {
     return banners;
 }
 
-void CommentaryPanel::LateUpdate() { FollowAnchor(); }
+int CommentaryPanel::RowsFor(int banners, int columns) {
+    const int c = std::clamp(columns, 1, k_maxColumns);
+    return std::max(1, (banners + c - 1) / c);
+}
+
+int CommentaryPanel::ColumnsFilled(int banners, int columns) {
+    const int rows = RowsFor(banners, columns);
+    return std::max(1, (banners + rows - 1) / rows);
+}
+
+void CommentaryPanel::SetColumnCount(int columns) {
+    columns = std::clamp(columns, 0, k_maxColumns);
+    if (columns == m_columnCount) return;
+    m_columnCount = columns;
+    if (columns == 0) GatherIntoFirstColumn();
+}
+
+void CommentaryPanel::GatherIntoFirstColumn() {
+    RectTransform* first = m_contentRoot1.Get();
+    if (!first) return;
+    for (const auto& handle : m_banners)
+        if (CommentaryBannerBase* banner = handle.Get()) {
+            banner->GetTransform().SetParent(first, false);
+            banner->GetTransform().SetAsLastSibling();
+        }
+    Ui::Layout::RebuildNow(*first);
+    if (m_commentaryBannerPool) m_commentaryBannerPool->SetRoot(first);
+    if (m_unitAbilityBannerPool) m_unitAbilityBannerPool->SetRoot(first);
+}
+
+void CommentaryPanel::SpreadColumns() {
+    if (m_columnCount == 0) return;
+    int columns = 0;
+    while (columns < k_maxColumns && m_columns[static_cast<std::size_t>(columns)].Get()) ++columns;
+    if (columns == 0) return;
+    int count = 0;
+    for (const auto& handle : m_banners)
+        if (CommentaryBannerBase* banner = handle.Get(); banner && banner->GetNode().ActiveSelf()) ++count;
+    if (count == 0) return;
+    const int rows = RowsFor(count, std::min(m_columnCount, columns));
+    bool moved = false;
+    int i = 0;
+    Transform* previous = nullptr;
+    for (const auto& handle : m_banners) {
+        CommentaryBannerBase* banner = handle.Get();
+        if (!banner || !banner->GetNode().ActiveSelf()) continue;
+        RectTransform* column = m_columns[static_cast<std::size_t>(i / rows)].Get();
+        Transform& t = banner->GetTransform();
+        const bool first = i % rows == 0;
+        if (t.Parent() != column || (!first && previous && t.GetSiblingIndex() < previous->GetSiblingIndex())) {
+            t.SetParent(column, false);
+            t.SetAsLastSibling();
+            moved = true;
+        }
+        previous = &t;
+        ++i;
+    }
+    if (!moved) return;
+    for (const auto& handle : m_columns)
+        if (RectTransform* column = handle.Get()) Ui::Layout::RebuildNow(*column);
+}
+
+void CommentaryPanel::LateUpdate() {
+    SpreadColumns();
+    FollowAnchor();
+}
 
 void CommentaryPanel::FollowAnchor() {
     RectTransform* anchor = m_parentRectTransform.Get();
@@ -265,6 +347,10 @@ void CommentaryPanel::FollowAnchor() {
     auto corners = anchor->WorldCorners();
     GetTransform().SetPosition(corners[2]);
     if (!m_isPanelOpen) return;
+    if (m_columnCount > 0) {
+        ArrangeSideBySide(corners);
+        return;
+    }
     if (RectTransform* column1 = m_contentRoot1.Get()) {
         column1->SetPosition(corners[2]);
         ArrangeColumn(*column1, corners);
@@ -302,6 +388,40 @@ void CommentaryPanel::ArrangeColumn(RectTransform& column, std::array<Vector3, 4
     } else {
         const Vector3 lp = column.LocalPosition();
         column.SetLocalPosition({lp.x, 0.0f, lp.z});
+    }
+}
+
+namespace {
+bool HoldsBanners(const Transform& column) {
+    for (int i = 0; i < column.ChildCount(); ++i)
+        if (column.GetChild(i).GetNode().ActiveSelf()) return true;
+    return false;
+}
+}  // namespace
+
+void CommentaryPanel::ArrangeSideBySide(const std::array<Vector3, 4>& corners) {
+    // The columns as drawn, shrunk with the panel.
+    float width = 0.0f;
+    float height = 0.0f;
+    for (const auto& handle : m_columns) {
+        RectTransform* column = handle.Get();
+        if (!column || !HoldsBanners(*column)) continue;
+        const Vector3 scale = column->LossyScale();
+        width += column->Rect().width * scale.x;
+        height = std::max(height, column->Rect().height * scale.y);
+    }
+    const Rect screen = RectTransform::ScreenRect();
+    float x = corners[2].x;
+    if (x + width > screen.x + screen.width) x = corners[1].x - width;
+    float floor = screen.y;
+    if (RectTransform* clear = m_keepClearBelow.Get()) floor = std::max(floor, clear->WorldCorners()[1].y);
+    float y = corners[2].y;
+    if (y - height < floor) y = floor + height;
+    for (const auto& handle : m_columns) {
+        RectTransform* column = handle.Get();
+        if (!column) continue;
+        column->SetPosition({x, y, corners[0].z});
+        if (HoldsBanners(*column)) x += column->Rect().width * column->LossyScale().x;
     }
 }
 

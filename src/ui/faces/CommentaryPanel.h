@@ -1,8 +1,10 @@
 #pragma once
 // The keyword commentary panel: bound to a commentable widget, it stacks one banner per entry in up to
-// two columns beside the widget, or shows a small guide while closed. The controller is the scene-wide
+// two columns beside the widget (or in as many side by side as its owner asks for, where a tall column
+// has no room), or shows a small guide while closed. The controller is the scene-wide
 // access point that binds the panel to the selected widget.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -40,6 +42,7 @@ class CommentaryPanel : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     static constexpr float k_columnHeightLimit = 1000.0f;
+    static constexpr int k_maxColumns = 4;
     static constexpr const char* k_placeTag = "CommentaryPlace";
 
     struct Parts {
@@ -69,8 +72,21 @@ public:
     bool IsGuideShown() const { return m_guideAnimation.IsShown(); }
     Engine::RectTransform* ContentRoot1() const { return m_contentRoot1.Get(); }
     Engine::RectTransform* ContentRoot2() const { return m_contentRoot2.Get(); }
+    // The columns side by side, 0 and 1 being the two content roots; null past the last.
+    Engine::RectTransform* Column(int index) const {
+        return index >= 0 && index < k_maxColumns ? m_columns[static_cast<std::size_t>(index)].Get() : nullptr;
+    }
     // The rented banners of both kinds, in each column's child order: column 1 first.
     std::vector<CommentaryBannerBase*> RentedBanners() const;
+    // 0: one column, which overflows into the second past the height limit. Otherwise the banners, in
+    // their order, fill this many columns (at most k_maxColumns) side by side, top to bottom, one row
+    // fewer for the last where they do not come out even; the columns turn left of the widget and
+    // rise together as one.
+    void SetColumnCount(int columns);
+    int ColumnCount() const { return m_columnCount; }
+    // The rows a column count gives this many banners, and the columns they then fill.
+    static int RowsFor(int banners, int columns);
+    static int ColumnsFilled(int banners, int columns);
 
 protected:
     void Awake() override;
@@ -87,11 +103,18 @@ private:
     void FollowAnchor();
     // Places a column by the anchor's corners and moves the corners on for the next column.
     void ArrangeColumn(Engine::RectTransform& column, std::array<Engine::Vector3, 4>& corners);
+    void ArrangeSideBySide(const std::array<Engine::Vector3, 4>& corners);
+    // Moves the banners into the columns the column count gives them.
+    void SpreadColumns();
+    void GatherIntoFirstColumn();
 
     ShowHidePart m_guideAnimation;
     ShowHidePart m_panelAnimation;
     Engine::Handle<Engine::RectTransform> m_contentRoot1;
     Engine::Handle<Engine::RectTransform> m_contentRoot2;
+    // The two columns and the copies of the second made for more side by side.
+    std::array<Engine::Handle<Engine::RectTransform>, k_maxColumns> m_columns;
+    int m_columnCount = 0;
     Engine::Handle<Engine::Ui::Button> m_openButton;
     Engine::Handle<Engine::RectTransform> m_parentRectTransform;
     Engine::Handle<Engine::RectTransform> m_keepClearBelow;
@@ -108,6 +131,8 @@ private:
     std::unique_ptr<CommentaryBannerPool<UnitAbilityBanner>> m_unitAbilityBannerPool;
     std::vector<Engine::Handle<CommentaryBanner>> m_commentaryBanners;
     std::vector<Engine::Handle<UnitAbilityBanner>> m_unitAbilityBanners;
+    // Both kinds in the order they were rented.
+    std::vector<Engine::Handle<CommentaryBannerBase>> m_banners;
 };
 
 class CommentaryPanelController : public ZeltKit::SingletonActor<CommentaryPanelController> {

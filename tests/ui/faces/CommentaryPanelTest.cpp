@@ -97,6 +97,71 @@ TEST_F(CommentaryPanelTest, BannersPastTheHeightLimitGoToTheSecondColumn) {
     EXPECT_EQ(second[1]->GetNode().GetComponent<CommentaryBanner>()->NameText(), "語6");
 }
 
+// Asked for columns side by side, the banners fill them in order from the top, one row fewer in the
+// last where they do not come out even; the columns abut at the panel's size and hang from one top.
+// Back at no count, they gather in the first column again.
+TEST_F(CommentaryPanelTest, BannersFillTheColumnsAskedForSideBySide) {
+    for (int i = 0; i < 5; ++i) widget->Add("kw_" + std::to_string(i));
+    Bind(widget);
+    panel->GetTransform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    const auto namesIn = [this](int column) {
+        std::vector<std::string> names;
+        for (auto* child : panel->Column(column)->Children())
+            if (child->GetNode().ActiveSelf()) names.push_back(child->GetNode().GetComponent<CommentaryBanner>()->NameText());
+        return names;
+    };
+    struct Case {
+        int columns;
+        std::vector<std::vector<std::string>> expected;
+    };
+    const Case cases[] = {
+        {2, {{"語0", "語1", "語2"}, {"語3", "語4"}, {}, {}}},
+        {4, {{"語0", "語1"}, {"語2", "語3"}, {"語4"}, {}}},  // two rows fill three columns
+        {3, {{"語0", "語1"}, {"語2", "語3"}, {"語4"}, {}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        panel->SetColumnCount(c.columns);
+        app.StepFrames(3);
+        for (int i = 0; i < CommentaryPanel::k_maxColumns; ++i) EXPECT_EQ(namesIn(i), c.expected[static_cast<std::size_t>(i)]) << i;
+        const int filled = CommentaryPanel::ColumnsFilled(5, c.columns);
+        for (int i = 1; i < filled; ++i) {
+            RectTransform& left = *panel->Column(i - 1);
+            RectTransform& right = *panel->Column(i);
+            EXPECT_NEAR(right.Position().x, left.Position().x + left.Rect().width * 0.5f, 0.5f) << i;
+            EXPECT_NEAR(right.Position().y, left.Position().y, 0.5f) << i;
+        }
+        EXPECT_NEAR(panel->Column(0)->Position().y, widget->GetNode().GetRectTransform()->WorldCorners()[2].y, 0.5f);
+    }
+    panel->SetColumnCount(0);
+    app.StepFrames(3);
+    EXPECT_EQ(namesIn(0), (std::vector<std::string>{"語0", "語1", "語2", "語3", "語4"}));
+    EXPECT_TRUE(namesIn(1).empty());
+    EXPECT_TRUE(namesIn(2).empty());
+}
+
+// Columns side by side that would pass the screen's right edge turn to the widget's left together, and
+// rise together over what the widget keeps clear below it, their tops level.
+TEST_F(CommentaryPanelTest, ColumnsSideBySideTurnAndRiseAsOne) {
+    SceneNode& below = FaceTemplates::Layout::Place(SceneNode::CreateUi("Below", canvas), {600, 0}, {400, 100});
+    widget->GetNode().GetRectTransform()->SetAnchoredPosition({700, 200});
+    widget->keepClear = below.GetRectTransform();
+    for (int i = 0; i < 3; ++i) widget->Add("kw_" + std::to_string(i));
+    Bind(widget);
+    panel->SetColumnCount(2);
+    app.StepFrames(3);
+    const auto corners = widget->GetNode().GetRectTransform()->WorldCorners();
+    RectTransform& first = *panel->Column(0);
+    RectTransform& second = *panel->Column(1);
+    ASSERT_GT(corners[2].x + 2.0f * first.Rect().width, RectTransform::ScreenRect().width) << "the fixture passes the edge";
+    EXPECT_NEAR(second.Position().x + second.Rect().width, corners[1].x, 0.5f) << "they end at the widget's left";
+    EXPECT_NEAR(second.Position().x, first.Position().x + first.Rect().width, 0.5f);
+    EXPECT_NEAR(first.Position().y, second.Position().y, 0.5f) << "level tops, the second column shorter";
+    const float clearTop = below.GetRectTransform()->WorldCorners()[1].y;
+    ASSERT_LT(corners[2].y - first.Rect().height, clearTop) << "the fixture's columns would reach down over the other node";
+    EXPECT_NEAR(first.Position().y - first.Rect().height, clearTop, 0.5f) << "the taller column stands on it";
+}
+
 // A long explanation rises rather than reach down over what its widget keeps clear below it (a
 // combatant's panel, to be clicked); without such a thing it hangs from the widget's corner.
 TEST_F(CommentaryPanelTest, ALongColumnRisesAboveWhatItsWidgetKeepsClear) {
