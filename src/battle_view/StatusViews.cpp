@@ -334,6 +334,11 @@ protected:
         auto* figureRect = view ? ShownRect(view->ShowPosition()) : nullptr;
         auto* intentsRect = view ? IntentsOf(*view) : nullptr;
         if (!view || !panel || !status || !parent || !fieldParent || !figureRect || !intentsRect) return;
+        // Only the explanation on show needs a place; the search is too dear to run for every enemy.
+        if (!status->CommentaryBound()) {
+            if (auto* fit = Fit()) fit->Drop(*this);
+            return;
+        }
         const Engine::Vector3 now = view->GetTransform().Position();
         const Engine::Vector3 rest = fieldParent->TransformPoint(field->InverseTransformPoint(now));
         const Engine::Vector3 top = parent->TransformPoint({0.0f, k_intentHeight + k_intentIconHalfHeight, 0.0f});
