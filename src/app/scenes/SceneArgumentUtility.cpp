@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "app/scenes/SceneArguments.h"
@@ -49,6 +50,16 @@ const std::vector<ArgsType>& SceneArgsTypeTable() {
         Typed<StoryGalleryArgs>(SceneName::k_StoryGallery),
     };
     return table;
+}
+
+// A copy with a reward pack of its own, as a reader makes it (a missing pack is written as defaults).
+template <class T>
+std::shared_ptr<T> CopyOwningPack(const SceneArgument& data) {
+    using Pack = Save::Parameter::DrawnRewardPackData;
+    auto copy = std::make_shared<T>(static_cast<const T&>(data));
+    const auto& pack = copy->DrawnRewardPack();
+    copy->SetDrawnRewardPack(pack ? std::make_shared<Pack>(*pack) : std::make_shared<Pack>());
+    return copy;
 }
 
 const ArgsType* FindType(const std::string& sceneName) {
@@ -109,6 +120,17 @@ SceneArgumentPtr SceneArgumentUtility::JsonParseArgs(const std::string& sceneNam
     const ArgsType* type = FindType(sceneName);
     if (!type || !type->parse || json.empty()) return nullptr;
     return type->parse(json);
+}
+
+// Only types with no read or write hooks whose fields are all kept but those reset here.
+SceneArgumentPtr SceneArgumentUtility::CopyAsRead(const std::string& sceneName, const SceneArgument& data) {
+    if (sceneName == SceneName::k_Battle && typeid(data) == typeid(BattleArgs)) return CopyOwningPack<BattleArgs>(data);
+    if (sceneName == SceneName::k_Divination && typeid(data) == typeid(DivinationArgs)) {
+        auto copy = CopyOwningPack<DivinationArgs>(data);
+        copy->IsAnimationSkip = false;
+        return copy;
+    }
+    return nullptr;
 }
 
 std::string SceneArgumentUtility::ToJson(const SceneArgument& data) {

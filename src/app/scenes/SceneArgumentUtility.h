@@ -24,6 +24,10 @@ public:
     // A new object of the scene's argument type read from the text; null when the scene has no
     // argument type or the text is empty or unreadable.
     static SceneArgumentPtr JsonParseArgs(const std::string& sceneName, const std::string& json);
+    // A new object equal to what JsonParseArgs gives for the object's JSON text, made without the text;
+    // null when the scene's argument type is not one whose copy reads the same, or the object is not
+    // of exactly that type.
+    static SceneArgumentPtr CopyAsRead(const std::string& sceneName, const SceneArgument& data);
     // The JSON text of an argument object of a type in the table ("" for anything else).
     static std::string ToJson(const SceneArgument& data);
 

@@ -17,18 +17,21 @@ EventArgs::EventArgs(const std::string& dungeonEventID, std::string returnSceneN
 EventArgs::EventArgs(const Mst::Class::Story& story, std::string returnSceneName, SceneArgumentPtr returnSceneArgs,
                      bool isTransitionSave)
     : m_type(EventType::Story), m_returnSceneName(std::move(returnSceneName)) {
-    if (returnSceneArgs) m_returnSceneArgsJson = SceneArgumentUtility::ToJson(*returnSceneArgs);
+    SetReturnSceneArgs(returnSceneArgs);
     m_assetAddress = GetAssetAddress(story.Address().Str());
     m_storyID = story.ID().Str();
     SetIsTransitionSave(isTransitionSave);
 }
 
 SceneArgumentPtr EventArgs::ReturnSceneArgs() const {
+    if (m_returnSceneArgsAsWritten) return SceneArgumentUtility::CopyAsRead(m_returnSceneName, *m_returnSceneArgsAsWritten);
     return SceneArgumentUtility::JsonParseArgs(m_returnSceneName, m_returnSceneArgsJson);
 }
 
 void EventArgs::SetReturnSceneArgs(const SceneArgumentPtr& value) {
-    if (value) m_returnSceneArgsJson = SceneArgumentUtility::ToJson(*value);
+    if (!value) return;
+    m_returnSceneArgsJson = SceneArgumentUtility::ToJson(*value);
+    m_returnSceneArgsAsWritten = SceneArgumentUtility::CopyAsRead(m_returnSceneName, *value);
 }
 
 std::shared_ptr<const Mst::Class::Story> EventArgs::MstStory() const {

@@ -114,7 +114,8 @@ public:
     const std::string& AssetAddress() const { return m_assetAddress; }
     const std::string& ReturnSceneName() const { return m_returnSceneName; }
 
-    // Rebuilt from the stored JSON on every read; null for return scenes without an argument type.
+    // A new object on every read, as its stored JSON reads back; null for return scenes without an
+    // argument type.
     SceneArgumentPtr ReturnSceneArgs() const;
     // Null leaves the stored text.
     void SetReturnSceneArgs(const SceneArgumentPtr& value);
@@ -142,6 +143,9 @@ private:
     std::string m_returnSceneArgsJson;
     std::string m_storyID;
     std::vector<JumpData> m_jumpDataList;
+    // The return arguments as their JSON was written, when a copy reads the same (not kept in the
+    // JSON): an event starts without reading that text back. Copies of these arguments share it.
+    std::shared_ptr<const SceneArgument> m_returnSceneArgsAsWritten;
 };
 
 class RestArgs : public DungeonArgsBase {

@@ -1,7 +1,6 @@
 #include "progress/achievement/AchievementManager.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <utility>
 
@@ -179,7 +178,10 @@ Engine::Task<> EmptyAchievementHandler::ClearAllAchievementTask() {
 
 // ---- AchievementBase ---------------------------------------------------------------------------
 
-AchievementBase::~AchievementBase() { m_subscription.Dispose(); }
+AchievementBase::~AchievementBase() {
+    m_subscription.Dispose();
+    if (m_hub) m_hub->RemoveAchievementEvent(*this);
+}
 
 void AchievementBase::SetupEvent() {
     m_skipFirst = true;
@@ -267,7 +269,13 @@ const std::map<std::string, AchievementManager::Definition>& AchievementManager:
     return definitions;
 }
 
-AchievementManager::~AchievementManager() { m_achievements.clear(); }
+AchievementManager::~AchievementManager() {
+    m_achievements.clear();
+    // Listeners it does not own outlive it.
+    for (auto& list : m_listeners)
+        for (AchievementBase* listener : list)
+            if (listener) listener->m_hub = nullptr;
+}
 
 AchievementManager& AchievementManager::Instance() {
     if (g_bound) return *g_bound;
@@ -312,40 +320,36 @@ AchievementBase* AchievementManager::Find(const std::string& id) const {
 void AchievementManager::AddAchievementEvent(AchievementBase& a) {
     a.OnUpdate = [this](IAchievement& achievement) { HandleUpdate(achievement); };
     a.OnCompleted = [this](IAchievement& achievement) { HandleCompleted(static_cast<AchievementBase&>(achievement)); };
-    const unsigned e = a.Events();
-    auto& out = a.m_connections;
-    out.reserve(out.size() + static_cast<std::size_t>(std::popcount(e)));
-    auto has = [e](Event event) { return (e & EventBit(event)) != 0; };
-    if (has(Event::AddMoney)) out.push_back(m_onAddMoney.Connect([&a](int v) { a.OnAddMoney(v); }));
-    if (has(Event::AllAchievementCompleted))
-        out.push_back(m_onAllAchievementCompleted.Connect([&a] { a.OnAllAchievementCompleted(); }));
-    if (has(Event::AllCommissionCompleted))
-        out.push_back(m_onAllCommissionCompleted.Connect([&a] { a.OnAllCommissionCompleted(); }));
-    if (has(Event::Attack)) out.push_back(m_onAttacked.Connect([&a](int v) { a.OnAttacked(v); }));
-    if (has(Event::BattleStart)) out.push_back(m_onBattleStart.Connect([&a] { a.OnBattleStart(); }));
-    if (has(Event::CardUpgrade)) out.push_back(m_onCardUpgrade.Connect([&a] { a.OnCardUpgrade(); }));
-    if (has(Event::Choose)) out.push_back(m_onChoose.Connect([&a] { a.OnChoose(); }));
-    if (has(Event::CostumeChanged)) out.push_back(m_onCostumeChanged.Connect([&a] { a.OnCostumeChanged(); }));
-    if (has(Event::CostumeUnlocked)) out.push_back(m_onCostumeUnlocked.Connect([&a] { a.OnCostumeUnlocked(); }));
-    if (has(Event::DefeatEnemy))
-        out.push_back(m_onEnemyDefeated.Connect([&a](const std::string& id) { a.OnEnemyDefeated(id); }));
-    if (has(Event::DungeonClear)) out.push_back(m_onDungeonClear.Connect([&a] { a.OnDungeonClear(); }));
-    if (has(Event::DungeonStart)) out.push_back(m_onDungeonStart.Connect([&a] { a.OnDungeonStart(); }));
-    if (has(Event::EquipCharm)) out.push_back(m_onEquipCharm.Connect([&a] { a.OnEquipCharm(); }));
-    if (has(Event::PayMoney)) out.push_back(m_onPayMoney.Connect([&a] { a.OnPayMoney(); }));
-    if (has(Event::Rest)) out.push_back(m_onRest.Connect([&a] { a.OnRest(); }));
-    if (has(Event::TreasureOpened)) out.push_back(m_onTreasureOpened.Connect([&a] { a.OnTreasureOpened(); }));
-    if (has(Event::TurnStart)) out.push_back(m_onTurnStart.Connect([&a] { a.OnTurnStart(); }));
-    if (has(Event::UpdateBuff)) out.push_back(m_onUpdateBuff.Connect([&a](int t, int v) { a.OnUpdateBuff(t, v); }));
-    if (has(Event::UseNormalCard)) out.push_back(m_onUseNormalCard.Connect([&a] { a.OnUseNormalCard(); }));
-    if (has(Event::UseSpecialCard)) out.push_back(m_onUseSpecialCard.Connect([&a] { a.OnUseSpecialCard(); }));
-    if (has(Event::WinBattle)) out.push_back(m_onWinBattle.Connect([&a] { a.OnWinBattle(); }));
+    // One hub at a time: joining another takes it off the first.
+    if (a.m_hub && a.m_hub != this) a.m_hub->RemoveAchievementEvent(a);
+    a.m_hub = this;
+    const unsigned events = a.Events();
+    a.m_listening |= events;
+    for (std::size_t e = 0; e < m_listeners.size(); ++e)
+        if ((events & EventBit(static_cast<Event>(e))) != 0) m_listeners[e].push_back(&a);
 }
 
 void AchievementManager::RemoveAchievementEvent(AchievementBase& achievement) {
     achievement.OnUpdate = nullptr;
     achievement.OnCompleted = nullptr;
-    achievement.m_connections.clear();
+    if (achievement.m_hub != this) return;
+    achievement.m_hub = nullptr;
+    const unsigned listening = std::exchange(achievement.m_listening, 0u);
+    for (std::size_t e = 0; e < m_listeners.size(); ++e) {
+        if ((listening & EventBit(static_cast<Event>(e))) == 0) continue;
+        auto& list = m_listeners[e];
+        if (m_raising > 0) {
+            std::replace(list.begin(), list.end(), &achievement, static_cast<AchievementBase*>(nullptr));
+            m_blanked = true;
+        } else {
+            std::erase(list, &achievement);
+        }
+    }
+}
+
+void AchievementManager::DropBlanks() {
+    m_blanked = false;
+    for (auto& list : m_listeners) std::erase(list, nullptr);
 }
 
 void AchievementManager::SetupAchievements(Save::Parameter::AchievementParameter& saved) {
@@ -475,31 +479,10 @@ std::vector<std::string> AchievementManager::GetAchievementIds() {
 }
 
 std::size_t AchievementManager::ListenerCount(Event event) const {
-    switch (event) {
-        case Event::AddMoney: return m_onAddMoney.ListenerCount();
-        case Event::AllAchievementCompleted: return m_onAllAchievementCompleted.ListenerCount();
-        case Event::AllCommissionCompleted: return m_onAllCommissionCompleted.ListenerCount();
-        case Event::Attack: return m_onAttacked.ListenerCount();
-        case Event::BattleStart: return m_onBattleStart.ListenerCount();
-        case Event::CardUpgrade: return m_onCardUpgrade.ListenerCount();
-        case Event::Choose: return m_onChoose.ListenerCount();
-        case Event::CostumeChanged: return m_onCostumeChanged.ListenerCount();
-        case Event::CostumeUnlocked: return m_onCostumeUnlocked.ListenerCount();
-        case Event::DefeatEnemy: return m_onEnemyDefeated.ListenerCount();
-        case Event::DungeonClear: return m_onDungeonClear.ListenerCount();
-        case Event::DungeonStart: return m_onDungeonStart.ListenerCount();
-        case Event::EquipCharm: return m_onEquipCharm.ListenerCount();
-        case Event::PayMoney: return m_onPayMoney.ListenerCount();
-        case Event::Rest: return m_onRest.ListenerCount();
-        case Event::TreasureOpened: return m_onTreasureOpened.ListenerCount();
-        case Event::TurnStart: return m_onTurnStart.ListenerCount();
-        case Event::UpdateBuff: return m_onUpdateBuff.ListenerCount();
-        case Event::UseNormalCard: return m_onUseNormalCard.ListenerCount();
-        case Event::UseSpecialCard: return m_onUseSpecialCard.ListenerCount();
-        case Event::WinBattle: return m_onWinBattle.ListenerCount();
-        case Event::Count: break;
-    }
-    throw Engine::ArgumentOutOfRangeError("event: " + std::to_string(static_cast<int>(event)));
+    const auto index = static_cast<std::size_t>(event);
+    if (index >= m_listeners.size()) throw Engine::ArgumentOutOfRangeError("event: " + std::to_string(static_cast<int>(event)));
+    const auto& list = m_listeners[index];
+    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](const AchievementBase* a) { return a != nullptr; }));
 }
 
 }  // namespace Zelt::App::Achievement

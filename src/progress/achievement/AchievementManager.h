@@ -2,13 +2,13 @@
 // The achievement hub: the 35 achievement definitions, the events game code raises, the live
 // achievements that count them, and the platform handler that receives their progress.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Signal.h"
 #include "engine/rx/Subscription.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
@@ -111,7 +111,9 @@ private:
 
     std::shared_ptr<AchievementData> m_data;
     Engine::Subscription m_subscription;
-    std::vector<Engine::Connection> m_connections;
+    // The hub whose event lists hold it (it leaves them when it goes), and for which events.
+    AchievementManager* m_hub = nullptr;
+    unsigned m_listening = 0;
     unsigned m_events = 0;
     bool m_closed = false;
     bool m_skipFirst = false;
@@ -167,30 +169,90 @@ public:
     static std::vector<std::string> GetAchievementIds();
 
     // The events.
-    void OnAddMoney(int value) { m_onAddMoney.Invoke(value); }
-    void OnAllAchievementCompleted() { m_onAllAchievementCompleted.Invoke(); }
-    void OnAllCommissionCompleted() { m_onAllCommissionCompleted.Invoke(); }
-    void OnAttacked(int damage) { m_onAttacked.Invoke(damage); }
-    void OnBattleStart() { m_onBattleStart.Invoke(); }
-    void OnCardUpgrade() { m_onCardUpgrade.Invoke(); }
-    void OnChoose() { m_onChoose.Invoke(); }
-    void OnCostumeChanged() { m_onCostumeChanged.Invoke(); }
-    void OnCostumeUnlocked() { m_onCostumeUnlocked.Invoke(); }
-    void OnEnemyDefeated(const std::string& enemyID) { m_onEnemyDefeated.Invoke(enemyID); }
-    void OnDungeonClear() { m_onDungeonClear.Invoke(); }
-    void OnDungeonStart() { m_onDungeonStart.Invoke(); }
-    void OnEquipCharm() { m_onEquipCharm.Invoke(); }
-    void OnPayMoney() { m_onPayMoney.Invoke(); }
-    void OnRest() { m_onRest.Invoke(); }
-    void OnTreasureOpened() { m_onTreasureOpened.Invoke(); }
-    void OnTurnStart() { m_onTurnStart.Invoke(); }
-    void OnUpdateBuff(int buffType, int value) { m_onUpdateBuff.Invoke(buffType, value); }
-    void OnUseNormalCard() { m_onUseNormalCard.Invoke(); }
-    void OnUseSpecialCard() { m_onUseSpecialCard.Invoke(); }
-    void OnWinBattle() { m_onWinBattle.Invoke(); }
+    void OnAddMoney(int value) {
+        Raise(Event::AddMoney, [&](AchievementBase& a) { a.OnAddMoney(value); });
+    }
+    void OnAllAchievementCompleted() {
+        Raise(Event::AllAchievementCompleted, [](AchievementBase& a) { a.OnAllAchievementCompleted(); });
+    }
+    void OnAllCommissionCompleted() {
+        Raise(Event::AllCommissionCompleted, [](AchievementBase& a) { a.OnAllCommissionCompleted(); });
+    }
+    void OnAttacked(int damage) {
+        Raise(Event::Attack, [&](AchievementBase& a) { a.OnAttacked(damage); });
+    }
+    void OnBattleStart() {
+        Raise(Event::BattleStart, [](AchievementBase& a) { a.OnBattleStart(); });
+    }
+    void OnCardUpgrade() {
+        Raise(Event::CardUpgrade, [](AchievementBase& a) { a.OnCardUpgrade(); });
+    }
+    void OnChoose() {
+        Raise(Event::Choose, [](AchievementBase& a) { a.OnChoose(); });
+    }
+    void OnCostumeChanged() {
+        Raise(Event::CostumeChanged, [](AchievementBase& a) { a.OnCostumeChanged(); });
+    }
+    void OnCostumeUnlocked() {
+        Raise(Event::CostumeUnlocked, [](AchievementBase& a) { a.OnCostumeUnlocked(); });
+    }
+    void OnEnemyDefeated(const std::string& enemyID) {
+        Raise(Event::DefeatEnemy, [&](AchievementBase& a) { a.OnEnemyDefeated(enemyID); });
+    }
+    void OnDungeonClear() {
+        Raise(Event::DungeonClear, [](AchievementBase& a) { a.OnDungeonClear(); });
+    }
+    void OnDungeonStart() {
+        Raise(Event::DungeonStart, [](AchievementBase& a) { a.OnDungeonStart(); });
+    }
+    void OnEquipCharm() {
+        Raise(Event::EquipCharm, [](AchievementBase& a) { a.OnEquipCharm(); });
+    }
+    void OnPayMoney() {
+        Raise(Event::PayMoney, [](AchievementBase& a) { a.OnPayMoney(); });
+    }
+    void OnRest() {
+        Raise(Event::Rest, [](AchievementBase& a) { a.OnRest(); });
+    }
+    void OnTreasureOpened() {
+        Raise(Event::TreasureOpened, [](AchievementBase& a) { a.OnTreasureOpened(); });
+    }
+    void OnTurnStart() {
+        Raise(Event::TurnStart, [](AchievementBase& a) { a.OnTurnStart(); });
+    }
+    void OnUpdateBuff(int buffType, int value) {
+        Raise(Event::UpdateBuff, [&](AchievementBase& a) { a.OnUpdateBuff(buffType, value); });
+    }
+    void OnUseNormalCard() {
+        Raise(Event::UseNormalCard, [](AchievementBase& a) { a.OnUseNormalCard(); });
+    }
+    void OnUseSpecialCard() {
+        Raise(Event::UseSpecialCard, [](AchievementBase& a) { a.OnUseSpecialCard(); });
+    }
+    void OnWinBattle() {
+        Raise(Event::WinBattle, [](AchievementBase& a) { a.OnWinBattle(); });
+    }
     std::size_t ListenerCount(Event event) const;
 
 private:
+    template <class Call>
+    void Raise(Event event, const Call& call) {
+        auto& list = m_listeners[static_cast<std::size_t>(event)];
+        RaiseScope scope(*this);
+        const std::size_t count = list.size();
+        for (std::size_t i = 0; i < count; ++i)
+            if (AchievementBase* listener = list[i]) call(*listener);
+    }
+    struct RaiseScope {
+        explicit RaiseScope(AchievementManager& hub) : hub(hub) { ++hub.m_raising; }
+        ~RaiseScope() {
+            if (--hub.m_raising == 0 && hub.m_blanked) hub.DropBlanks();
+        }
+        RaiseScope(const RaiseScope&) = delete;
+        RaiseScope& operator=(const RaiseScope&) = delete;
+        AchievementManager& hub;
+    };
+    void DropBlanks();
     void HandleUpdate(IAchievement& achievement);
     void HandleCompleted(AchievementBase& achievement);
     void RaiseAllCompletedWhenDone();
@@ -207,27 +269,12 @@ private:
     std::unique_ptr<IAchievementHandler> m_achievementHandler;
     std::function<void(bool)> m_onProgressSaved;
 
-    Engine::Signal<int> m_onAddMoney;
-    Engine::Signal<> m_onAllAchievementCompleted;
-    Engine::Signal<> m_onAllCommissionCompleted;
-    Engine::Signal<int> m_onAttacked;
-    Engine::Signal<> m_onBattleStart;
-    Engine::Signal<> m_onCardUpgrade;
-    Engine::Signal<> m_onChoose;
-    Engine::Signal<> m_onCostumeChanged;
-    Engine::Signal<> m_onCostumeUnlocked;
-    Engine::Signal<const std::string&> m_onEnemyDefeated;
-    Engine::Signal<> m_onDungeonClear;
-    Engine::Signal<> m_onDungeonStart;
-    Engine::Signal<> m_onEquipCharm;
-    Engine::Signal<> m_onPayMoney;
-    Engine::Signal<> m_onRest;
-    Engine::Signal<> m_onTreasureOpened;
-    Engine::Signal<> m_onTurnStart;
-    Engine::Signal<int, int> m_onUpdateBuff;
-    Engine::Signal<> m_onUseNormalCard;
-    Engine::Signal<> m_onUseSpecialCard;
-    Engine::Signal<> m_onWinBattle;
+    // Each event's listeners in the order they joined. A raise walks the list by index up to its length
+    // when it began: one that leaves meanwhile is only blanked (the blanks go once no raise runs), and
+    // one that joins meanwhile hears the next raise.
+    std::array<std::vector<AchievementBase*>, static_cast<std::size_t>(Event::Count)> m_listeners;
+    int m_raising = 0;
+    bool m_blanked = false;
 };
 
 }  // namespace Zelt::App::Achievement

@@ -4,6 +4,7 @@
 #include "app/ShellTestSupport.h"
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneArguments.h"
+#include "master/records/Story.h"
 
 namespace Zelt::App::ShellTest {
 namespace {
@@ -284,6 +285,64 @@ TEST(EventArgsTest, JumpDataReplaysTheFirstEntryOfEachCommand) {
     EXPECT_EQ(back->GetJumpData(3)->SelectedIndex(), 1);
     EXPECT_EQ(back->GetJumpData(5)->SelectedIndex(), 0);
     EXPECT_EQ(back->GetJumpData(4), nullptr);
+}
+
+// A story's return arguments are handed on without reading their JSON back, and must come out as a
+// resumed event (which has only that JSON) reads them: the same kept fields, a reward pack of their
+// own (a missing one as defaults), an in-memory flag reset, and a new object on every read.
+TEST(EventArgsTest, ReturnArgumentsReadTheSameAsAfterAResume) {
+    using S = SceneManagement::SceneArgumentUtility;
+    using SceneManagement::DivinationArgs;
+    using SceneManagement::EventArgs;
+    auto battle = std::make_shared<BattleArgs>();
+    battle->SetBackground("bg_cave");
+    battle->SetMissionLevelID("level_2");
+    battle->SetBattleStageID("stage_7");
+    battle->SetIsLastBattle(true);
+    battle->SetEnemyKillCount(4);
+    battle->SetUsedSpecialCardIDs({"sp_1", "sp_2"});
+    auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+    pack->SetDropMoney(35);
+    battle->SetDrawnRewardPack(pack);
+    auto bare = std::make_shared<BattleArgs>();
+    bare->SetIsTransitionSave(false);
+    auto divination = std::make_shared<DivinationArgs>();
+    divination->IsAnimationSkip = true;
+    divination->SetBackground("bg_hall");
+    auto shop = std::make_shared<SceneManagement::ShopArgs>();
+    struct Case {
+        const char* scene;
+        SceneManagement::SceneArgumentPtr given;
+    } cases[] = {{"Battle", battle}, {"Battle", bare}, {"Divination", divination}, {"Shop", shop},
+                 {"Home", std::make_shared<SceneManagement::HomeArgs>()}, {"Divination", battle}};
+    const Mst::Class::Story story(Mst::Class::Story::Fields{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + S::ToJson(*c.given));
+        EventArgs args(story, c.scene, c.given, true);
+        auto resumed = std::dynamic_pointer_cast<EventArgs>(S::JsonParseArgs("Event", S::ToJson(args)));
+        ASSERT_TRUE(resumed);
+        auto fromText = resumed->ReturnSceneArgs();
+        // Changes to the given object after the event was set up are not the event's.
+        if (auto* b = dynamic_cast<BattleArgs*>(c.given.get())) b->SetEnemyKillCount(99);
+        if (auto* d = dynamic_cast<SceneManagement::DungeonArgsBase*>(c.given.get()); d && d->DrawnRewardPack())
+            d->DrawnRewardPack()->SetDropMoney(1);
+        auto first = args.ReturnSceneArgs();
+        auto second = args.ReturnSceneArgs();
+        ASSERT_EQ(static_cast<bool>(first), static_cast<bool>(fromText));
+        if (!fromText) continue;
+        EXPECT_EQ(typeid(*first), typeid(*fromText));
+        EXPECT_EQ(S::ToJson(*first), S::ToJson(*fromText));
+        EXPECT_NE(first, second);
+        if (auto* d = dynamic_cast<DivinationArgs*>(first.get())) {
+            EXPECT_FALSE(d->IsAnimationSkip);
+        }
+        auto* base = dynamic_cast<SceneManagement::DungeonArgsBase*>(first.get());
+        ASSERT_TRUE(base && base->DrawnRewardPack());
+        EXPECT_NE(base->DrawnRewardPack(), dynamic_cast<SceneManagement::DungeonArgsBase&>(*second).DrawnRewardPack());
+        if (auto* given = dynamic_cast<SceneManagement::DungeonArgsBase*>(c.given.get())) {
+            EXPECT_NE(base->DrawnRewardPack(), given->DrawnRewardPack());
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "master/records/ContentCheck.h"
 #include "master/records/Buff.h"
 #include "progress/commission/ProgressSlots.h"
+#include "progress/achievement/HubProbe.h"
 #include "progress/commission/ProgressTestSupport.h"
 
 namespace Zelt::App::Progress::Testing {
@@ -287,6 +288,51 @@ TEST_F(AchievementHubTest, TheEmptyHandlerLogsItsCreationOnceAndEveryReport) {
     EXPECT_EQ(ids.front(), "Achievements_001");
     EXPECT_EQ(ids.back(), "Achievements_035");
     EXPECT_THROW(Hub().CreateAchievementData("Achievements_036"), std::exception);
+}
+
+// A listener may leave, join or go while an event is raised: one that left is not called, one that
+// joined hears the next raise, one gone is never called again, and one outliving its hub is let be.
+TEST(AchievementRaiseTest, ListenersLeavingJoiningOrGoingDuringARaise) {
+    std::vector<std::string> order;
+    std::vector<std::string> heard[5];
+    std::vector<std::unique_ptr<ProbeAchievement>> probes;
+    for (int i = 0; i < 4; ++i) {
+        probes.push_back(std::make_unique<ProbeAchievement>(heard[i]));
+        probes.back()->whenHeard = [&order, i] { order.push_back(std::string(1, static_cast<char>('a' + i))); };
+        probes.back()->SetupEvent();
+    }
+    AchievementManager hub;
+    for (int i = 0; i < 3; ++i) hub.AddAchievementEvent(*probes[static_cast<std::size_t>(i)]);
+    bool first = true;
+    probes[0]->whenHeard = [&] {
+        order.push_back("a");
+        if (!std::exchange(first, false)) return;
+        hub.RemoveAchievementEvent(*probes[1]);
+        hub.AddAchievementEvent(*probes[3]);
+    };
+    hub.OnRest();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(hub.ListenerCount(Achievement::Event::Rest), 3u);
+    order.clear();
+    hub.OnRest();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "c", "d"}));
+    probes[2].reset();
+    order.clear();
+    hub.OnRest();
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "d"}));
+    EXPECT_EQ(hub.ListenerCount(Achievement::Event::Rest), 2u);
+    EXPECT_EQ(hub.ListenerCount(Achievement::Event::Choose), 0u);
+    auto outliving = std::make_unique<ProbeAchievement>(heard[4]);
+    outliving->SetupEvent();
+    {
+        AchievementManager gone;
+        gone.AddAchievementEvent(*outliving);
+        gone.OnRest();
+    }
+    EXPECT_EQ(heard[4].size(), 1u);
+    outliving.reset();
+    probes.clear();
+    EXPECT_EQ(hub.ListenerCount(Achievement::Event::Rest), 0u);
 }
 
 }  // namespace
