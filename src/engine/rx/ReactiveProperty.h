@@ -72,8 +72,10 @@ public:
     void SetValueAndForceNotify(T value) {
         auto& state = S();
         state.value = std::move(value);
+        if (state.Empty()) return;
         T current = state.value;  // observers may set the value again while this one is sent
-        state.OnNext(current);
+        const auto held = m_state;  // an observer may destroy or reassign this property
+        held->OnNext(current);
     }
 
     bool HasObservers() const { return !S().Empty(); }

@@ -50,7 +50,7 @@ struct SubjectCore : ObserverList<T>, SourceBase<T> {
             observer->OnCompleted();
             return;
         }
-        this->AddSinkEntry(observer, core);
+        this->AddSinkEntry(observer, core.Link());
     }
     void OnNext(const T& value) {
         if (!Ended()) ObserverList<T>::OnNext(value);
@@ -99,10 +99,19 @@ public:
     Subject& operator=(Subject&&) noexcept = default;
 
     void OnNext(const T& value) {
-        if (m_core) m_core->OnNext(value);
+        if (!m_core || m_core->Empty()) return;
+        // Held while it emits: an observer may destroy or reassign this subject.
+        const auto core = m_core;
+        core->OnNext(value);
     }
-    void OnError(std::exception_ptr error) { State()->OnError(std::move(error)); }
-    void OnCompleted() { State()->OnCompleted(); }
+    void OnError(std::exception_ptr error) {
+        const auto core = State();
+        core->OnError(std::move(error));
+    }
+    void OnCompleted() {
+        const auto core = State();
+        core->OnCompleted();
+    }
 
     bool HasObservers() const { return m_core && !m_core->Empty(); }
 
@@ -159,10 +168,18 @@ public:
     void OnNext(const T& value) {
         if (m_state->Ended()) return;
         m_state->value = value;
-        m_state->OnNext(value);
+        if (m_state->Empty()) return;
+        const auto state = m_state;  // held while it emits, as a subject's core is
+        state->OnNext(value);
     }
-    void OnError(std::exception_ptr error) { m_state->OnError(std::move(error)); }
-    void OnCompleted() { m_state->OnCompleted(); }
+    void OnError(std::exception_ptr error) {
+        const auto state = m_state;
+        state->OnError(std::move(error));
+    }
+    void OnCompleted() {
+        const auto state = m_state;
+        state->OnCompleted();
+    }
 
     bool HasObservers() const { return !m_state->Empty(); }
 
