@@ -149,9 +149,21 @@ class BehaviorSubject {
             T current = self.value;
             return RxDetail::AddWithReplay<T>(self, observer, current);
         }
-        // With the replay: not the plain subject's direct link.
+        // In place, as a plain subject's sink, then the replay; an ended subject ends it at once.
         void SubscribeSink(RxDetail::SubscriptionCore& core, const ObserverPtr<T>& observer) const override {
-            core.SetUpstream(Subscribe(observer));
+            auto& self = const_cast<State&>(*this);
+            if (self.Ended()) {
+                self.AddSink(core, observer);
+                return;
+            }
+            T current = self.value;
+            self.AddSinkEntry(observer, core.Link());
+            try {
+                observer->OnNext(current);
+            } catch (...) {
+                core.Dispose();
+                throw;
+            }
         }
         T value;
     };
@@ -191,7 +203,10 @@ public:
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+        auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
+                                                                std::move(onCompleted));
+        m_state->State::SubscribeSink(*sink, sink);
+        return Subscription(std::move(sink));
     }
 
 private:

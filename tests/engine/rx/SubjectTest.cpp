@@ -365,11 +365,32 @@ TEST(BehaviorSubjectTest, SendsTheCurrentValueToEachNewSubscriberFirst) {
     EXPECT_TRUE(afterEnd.Completed());
 }
 
+// The same for a property, subscribed directly or through its stream; the one subscribed before stays.
 TEST(BehaviorSubjectTest, ASubscriberThatThrowsOnTheReplayIsNotLeftSubscribed) {
+    const auto refused = [](auto& source, const auto& subscribe) {
+        Log log;
+        auto kept = source.Subscribe([&](int v) { log.push_back("kept" + std::to_string(v)); });
+        EXPECT_THROW({ auto s = subscribe([](int) { throw std::runtime_error("no"); }); }, std::runtime_error);
+        source.OnNext(2);
+        EXPECT_EQ(log, (Log{"kept1", "kept2"}));
+        kept.Dispose();
+        EXPECT_FALSE(source.HasObservers());
+    };
     BehaviorSubject<int> subject(1);
-    EXPECT_THROW({ auto s = subject.Subscribe([](int) { throw std::runtime_error("no"); }); },
-                 std::runtime_error);
-    EXPECT_FALSE(subject.HasObservers());
+    refused(subject, [&](auto f) { return subject.Subscribe(f); });
+    BehaviorSubject<int> viaStream(1);
+    refused(viaStream, [&](auto f) { return viaStream.AsObservable().Subscribe(f); });
+
+    struct Property : ReactiveProperty<int> {
+        using ReactiveProperty<int>::ReactiveProperty;
+        void OnNext(int v) { SetValue(v); }
+    };
+    Property property(1);
+    refused(property, [&](auto f) { return property.Subscribe(f); });
+    Property viewed(1);
+    refused(viewed, [&](auto f) { return ReadOnlyReactiveProperty<int>(viewed).Subscribe(f); });
+    Property viaPropertyStream(1);
+    refused(viaPropertyStream, [&](auto f) { return viaPropertyStream.AsObservable().Subscribe(f); });
 }
 
 TEST(ObservableTest, CreateRunsPerSubscriptionAndDisposesWhatItReturned) {
