@@ -37,9 +37,10 @@ public:
     template <class T>
     void Publish(const T& message) {
         const std::size_t id = detail::MessageTypeId<T>();
-        if (id >= m_channels->size() || !(*m_channels)[id]) return;
-        // The list keeps itself alive while it emits, in case a receiver resets the broker.
-        static_cast<RxDetail::SubjectCore<T>*>((*m_channels)[id].get())->OnNext(message);
+        if (id >= m_channels->size() || !(*m_channels)[id] || (*m_channels)[id]->Empty()) return;
+        // Held while it emits, in case a receiver resets the broker.
+        const auto channel = (*m_channels)[id];
+        static_cast<RxDetail::SubjectCore<T>*>(channel.get())->OnNext(message);
     }
 
     // The messages of type T published after subscribing. A broker that is gone sends nothing.

@@ -252,14 +252,21 @@ class ShareState final : public std::enable_shared_from_this<ShareState<T>> {
     public:
         Inner(std::shared_ptr<ShareState> state, std::shared_ptr<Connection> connection)
             : m_state(std::move(state)), m_connection(std::move(connection)) {}
+        // The subscribers' list is held while it emits: a subscriber may end the share.
         void OnNext(const T& value) override {
-            if (m_state->m_connection == m_connection) m_state->m_observers->OnNext(value);
+            if (m_state->m_connection != m_connection) return;
+            const auto observers = m_state->m_observers;
+            observers->OnNext(value);
         }
         void OnError(std::exception_ptr error) override {
-            if (m_state->Disconnect(m_connection)) m_state->m_observers->OnError(error);
+            if (!m_state->Disconnect(m_connection)) return;
+            const auto observers = m_state->m_observers;
+            observers->OnError(error);
         }
         void OnCompleted() override {
-            if (m_state->Disconnect(m_connection)) m_state->m_observers->OnCompleted();
+            if (!m_state->Disconnect(m_connection)) return;
+            const auto observers = m_state->m_observers;
+            observers->OnCompleted();
         }
 
     private:

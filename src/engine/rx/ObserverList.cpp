@@ -6,47 +6,52 @@
 
 namespace Zelt::Engine::RxDetail {
 
-// Holds the list weakly, so a subscription never keeps its source alive.
+// Reaches the list by its link, which the list clears when it ends the entry itself or is destroyed,
+// so a remover never keeps its source alive.
 class ObserverListBase::Remover final : public IDisposable {
 public:
-    Remover(std::weak_ptr<ObserverListBase> list, std::uint64_t id) : m_list(std::move(list)), m_id(id) {}
+    ~Remover() override {
+        if (m_link.list) m_link.list->ForgetLink(m_link.entry);
+    }
     void Dispose() override {
-        if (auto list = std::exchange(m_list, {}).lock()) {
-            auto observer = list->Remove(m_id);  // released while the list is still held
+        if (auto* list = std::exchange(m_link.list, nullptr)) {
+            // Released only after Remove() returns, so that the list is no longer touched if that
+            // releases the last reference to it.
+            auto observer = list->Remove(m_link.entry);
         }
     }
 
-private:
-    std::weak_ptr<ObserverListBase> m_list;
-    std::uint64_t m_id;
+    ListLink m_link;
 };
 
 ObserverListBase::~ObserverListBase() {
-    // The sinks may outlive the list: they must not reach it any more.
+    // The sinks and removers may outlive the list: they must not reach it any more.
     for (auto& entry : m_entries) Unlink(entry);
 }
 
 void ObserverListBase::Unlink(Entry& entry) {
-    if (auto* link = std::exchange(entry.link, nullptr)) link->DetachList();
+    if (auto* link = std::exchange(entry.link, nullptr)) link->list = nullptr;
 }
 
 DisposablePtr ObserverListBase::AddEntry(std::shared_ptr<void> observer) {
-    const auto id = AddEntryId(std::move(observer), nullptr);
-    return RxDetail::MakeShared<Remover>(weak_from_this(), id);
+    auto remover = RxDetail::MakeShared<Remover>();
+    AddEntryId(std::move(observer), remover->m_link);
+    return remover;
 }
 
-void ObserverListBase::AddSinkEntry(std::shared_ptr<void> observer, SubscriptionCore& link) {
-    link.SetListEntry(this, AddEntryId(std::move(observer), &link));
+void ObserverListBase::AddSinkEntry(std::shared_ptr<void> observer, ListLink& link) {
+    AddEntryId(std::move(observer), link);
 }
 
-std::uint64_t ObserverListBase::AddEntryId(std::shared_ptr<void> observer, SubscriptionCore* link) {
+void ObserverListBase::AddEntryId(std::shared_ptr<void> observer, ListLink& link) {
     const auto id = m_nextId++;
     // Most lists keep a few observers: room for them at once saves the first regrowths, each of
     // which moves every entry.
     if (m_entries.capacity() == 0) m_entries.reserve(k_firstCapacity);
-    m_entries.push_back(Entry{std::move(observer), id, link});
+    m_entries.push_back(Entry{std::move(observer), id, &link});
     ++m_live;
-    return id;
+    link.list = this;
+    link.entry = id;
 }
 
 void ObserverListBase::Clear() {
@@ -72,23 +77,30 @@ std::vector<std::shared_ptr<void>> ObserverListBase::TakeAll() {
     return all;
 }
 
-std::shared_ptr<void> ObserverListBase::Remove(std::uint64_t id) {
+ObserverListBase::Entry* ObserverListBase::Find(std::uint64_t id) {
     const std::size_t size = m_entries.size();
     if (size == 0 || id < m_entries.front().id) return nullptr;
     // Ids ascend one by one as entries are added and compacting only drops entries, so entry `id`
     // sits at most `id - first` places in: there while nothing before it was compacted away.
     const std::uint64_t bound = id - m_entries.front().id;
-    auto it = m_entries.begin();
-    if (bound < size && m_entries[bound].id == id) {
-        it += static_cast<std::ptrdiff_t>(bound);
-    } else {
-        const auto end = bound < size ? it + static_cast<std::ptrdiff_t>(bound) : m_entries.end();
-        it = std::lower_bound(it, end, id, [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
-        if (it == end || it->id != id) return nullptr;
-    }
+    if (bound < size && m_entries[bound].id == id) return &m_entries[bound];
+    const auto begin = m_entries.begin();
+    const auto end = bound < size ? begin + static_cast<std::ptrdiff_t>(bound) : m_entries.end();
+    const auto it =
+        std::lower_bound(begin, end, id, [](const Entry& entry, std::uint64_t key) { return entry.id < key; });
+    return it == end || it->id != id ? nullptr : &*it;
+}
+
+void ObserverListBase::ForgetLink(std::uint64_t id) {
+    if (auto* entry = Find(id)) entry->link = nullptr;
+}
+
+std::shared_ptr<void> ObserverListBase::Remove(std::uint64_t id) {
+    auto* it = Find(id);
+    if (!it) return nullptr;
     if (!it->alive) return nullptr;
     it->alive = false;
-    // Its sink (if it has one) is the one removing it and has let go of the list already.
+    // Its sink or remover is the one removing it and has let go of the list already.
     it->link = nullptr;
     --m_live;
     if (m_emitting > 0) {

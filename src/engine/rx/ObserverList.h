@@ -14,7 +14,7 @@
 
 namespace Zelt::Engine::RxDetail {
 
-class SubscriptionCore;
+struct ListLink;
 
 // The bookkeeping of every ObserverList<T>, compiled once: entries hold their observer type-erased,
 // and only the calls into it are typed. (One copy of this per value type made every file that
@@ -26,10 +26,12 @@ class SubscriptionCore;
 // released at once and leaves a gap; the gaps are compacted away (in order) once they outnumber the
 // live entries, so removing every observer, in any order, takes time linear in their number.
 //
-// A subscription's own sink reaches its entry by a plain pointer to the list (no weak reference to
-// lock on each disposal): the list clears that pointer when the entry ends without the sink (the
-// list ends every observer, or is destroyed), so the pointer is set only while the list exists.
-class ObserverListBase : public std::enable_shared_from_this<ObserverListBase> {
+// A subscription's own sink, or a remover, reaches its entry by a plain pointer to the list (a
+// ListLink; no weak reference to take or lock): the list clears that pointer when the entry ends
+// without it (the list ends every observer, or is destroyed), so the pointer is set only while the
+// list exists. Nothing here refers to the list weakly, so a list costs no weak count: whoever emits
+// holds a reference to it while it does, since an observer may drop the last other one.
+class ObserverListBase {
 public:
     bool Empty() const { return m_live == 0; }
     std::size_t Count() const { return m_live; }
@@ -45,7 +47,7 @@ protected:
     struct Entry {
         std::shared_ptr<void> observer;  // an IObserver<T> of the derived list's T
         std::uint64_t id;
-        SubscriptionCore* link = nullptr;  // the sink holding this entry's id, while it does
+        ListLink* link = nullptr;  // the sink's or remover's link holding this entry's id, while it does
         bool alive = true;
     };
 
@@ -61,8 +63,8 @@ protected:
     };
 
     DisposablePtr AddEntry(std::shared_ptr<void> observer);
-    // The same without a remover: the sink `link` keeps the list and the id (see SetListEntry).
-    void AddSinkEntry(std::shared_ptr<void> observer, SubscriptionCore& link);
+    // The same without a remover: the sink's `link` keeps the list and the id.
+    void AddSinkEntry(std::shared_ptr<void> observer, ListLink& link);
     // The live observers, in order; the entries are marked dead (kept while an emission runs, since
     // an observer being called must not be freed under it).
     std::vector<std::shared_ptr<void>> TakeAll();
@@ -71,8 +73,12 @@ protected:
 
 private:
     class Remover;
-    std::uint64_t AddEntryId(std::shared_ptr<void> observer, SubscriptionCore* link);
+    void AddEntryId(std::shared_ptr<void> observer, ListLink& link);
     std::shared_ptr<void> Remove(std::uint64_t id);
+    // The entry of `id`, live or a gap; null once compacted away.
+    Entry* Find(std::uint64_t id);
+    // A remover gone without disposing: its entry stays, unlinked.
+    void ForgetLink(std::uint64_t id);
     void Compact();
     static void Unlink(Entry& entry);
 
@@ -90,11 +96,10 @@ class ObserverList : public ObserverListBase {
 public:
     DisposablePtr Add(ObserverPtr<T> observer) { return AddEntry(std::move(observer)); }
 
-    // An observer removed meanwhile and not yet reached is skipped; one added meanwhile waits.
+    // An observer removed meanwhile and not yet reached is skipped; one added meanwhile waits. The
+    // caller holds the list: an observer may drop every other reference to it.
     void OnNext(const T& value) {
         if (this->Empty()) return;
-        // An observer may drop the last reference to the list.
-        auto self = shared_from_this();
         Emitting emitting(*this);
         const std::size_t count = m_entries.size();
         for (std::size_t i = 0; i < count && i < m_entries.size(); ++i) {
@@ -103,14 +108,12 @@ public:
         }
     }
 
-    // Ends every observer; the list is empty afterwards.
+    // Ends every observer; the list is empty afterwards, and not touched once they are called.
     void OnError(const std::exception_ptr& error) {
-        auto self = shared_from_this();
         for (const auto& observer : TakeAll()) static_cast<IObserver<T>*>(observer.get())->OnError(error);
     }
 
     void OnCompleted() {
-        auto self = shared_from_this();
         for (const auto& observer : TakeAll()) static_cast<IObserver<T>*>(observer.get())->OnCompleted();
     }
 };

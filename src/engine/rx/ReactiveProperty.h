@@ -33,6 +33,27 @@ struct PropertyState : ObserverList<T>, SourceBase<T> {
         return remover;
     }
 
+    // A Subscribe() call's sink joins the list in place (no remover), then gets the value.
+    void SubscribeSink(SubscriptionCore& core, const ObserverPtr<T>& observer) const override {
+        auto& self = const_cast<PropertyState&>(*this);
+        self.AddSinkEntry(observer, core.Link());
+        try {
+            T current = self.value;
+            observer->OnNext(current);
+        } catch (...) {
+            core.Dispose();
+            throw;
+        }
+    }
+
+    // Subscribe() on the property itself, without a stream handle.
+    Subscription SubscribeDirect(typename Observable<T>::OnNextFn onNext, typename Observable<T>::OnErrorFn onError,
+                                 typename Observable<T>::OnCompletedFn onCompleted) const {
+        auto sink = MakeShared<TerminalSink<T>>(std::move(onNext), std::move(onError), std::move(onCompleted));
+        PropertyState::SubscribeSink(*sink, sink);
+        return Subscription(std::move(sink));
+    }
+
     Observable<T> AsObservable(const std::shared_ptr<PropertyState>& self) const {
         return Observable<T>(std::shared_ptr<const SourceBase<T>>(self));
     }
@@ -72,8 +93,10 @@ public:
     void SetValueAndForceNotify(T value) {
         auto& state = S();
         state.value = std::move(value);
+        if (state.Empty()) return;
         T current = state.value;  // observers may set the value again while this one is sent
-        state.OnNext(current);
+        const auto held = m_state;  // an observer may destroy or reassign this property
+        held->OnNext(current);
     }
 
     bool HasObservers() const { return !S().Empty(); }
@@ -85,7 +108,7 @@ public:
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+        return S().SubscribeDirect(std::move(onNext), std::move(onError), std::move(onCompleted));
     }
 
 private:
@@ -122,7 +145,7 @@ public:
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+        return m_state->SubscribeDirect(std::move(onNext), std::move(onError), std::move(onCompleted));
     }
 
 private:

@@ -50,7 +50,7 @@ struct SubjectCore : ObserverList<T>, SourceBase<T> {
             observer->OnCompleted();
             return;
         }
-        this->AddSinkEntry(observer, core);
+        this->AddSinkEntry(observer, core.Link());
     }
     void OnNext(const T& value) {
         if (!Ended()) ObserverList<T>::OnNext(value);
@@ -99,10 +99,19 @@ public:
     Subject& operator=(Subject&&) noexcept = default;
 
     void OnNext(const T& value) {
-        if (m_core) m_core->OnNext(value);
+        if (!m_core || m_core->Empty()) return;
+        // Held while it emits: an observer may destroy or reassign this subject.
+        const auto core = m_core;
+        core->OnNext(value);
     }
-    void OnError(std::exception_ptr error) { State()->OnError(std::move(error)); }
-    void OnCompleted() { State()->OnCompleted(); }
+    void OnError(std::exception_ptr error) {
+        const auto core = State();
+        core->OnError(std::move(error));
+    }
+    void OnCompleted() {
+        const auto core = State();
+        core->OnCompleted();
+    }
 
     bool HasObservers() const { return m_core && !m_core->Empty(); }
 
@@ -140,9 +149,21 @@ class BehaviorSubject {
             T current = self.value;
             return RxDetail::AddWithReplay<T>(self, observer, current);
         }
-        // With the replay: not the plain subject's direct link.
+        // In place, as a plain subject's sink, then the replay; an ended subject ends it at once.
         void SubscribeSink(RxDetail::SubscriptionCore& core, const ObserverPtr<T>& observer) const override {
-            core.SetUpstream(Subscribe(observer));
+            auto& self = const_cast<State&>(*this);
+            if (self.Ended()) {
+                self.AddSink(core, observer);
+                return;
+            }
+            T current = self.value;
+            self.AddSinkEntry(observer, core.Link());
+            try {
+                observer->OnNext(current);
+            } catch (...) {
+                core.Dispose();
+                throw;
+            }
         }
         T value;
     };
@@ -159,10 +180,18 @@ public:
     void OnNext(const T& value) {
         if (m_state->Ended()) return;
         m_state->value = value;
-        m_state->OnNext(value);
+        if (m_state->Empty()) return;
+        const auto state = m_state;  // held while it emits, as a subject's core is
+        state->OnNext(value);
     }
-    void OnError(std::exception_ptr error) { m_state->OnError(std::move(error)); }
-    void OnCompleted() { m_state->OnCompleted(); }
+    void OnError(std::exception_ptr error) {
+        const auto state = m_state;
+        state->OnError(std::move(error));
+    }
+    void OnCompleted() {
+        const auto state = m_state;
+        state->OnCompleted();
+    }
 
     bool HasObservers() const { return !m_state->Empty(); }
 
@@ -174,7 +203,10 @@ public:
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        return AsObservable().Subscribe(std::move(onNext), std::move(onError), std::move(onCompleted));
+        auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
+                                                                std::move(onCompleted));
+        m_state->State::SubscribeSink(*sink, sink);
+        return Subscription(std::move(sink));
     }
 
 private:

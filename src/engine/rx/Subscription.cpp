@@ -47,14 +47,14 @@ void SubscriptionCore::Dispose() {
     // through its link alone, so that reference may be the last.
     std::shared_ptr<void> self;
     // Read only now: disposing the upstream may have ended the list.
-    if (auto* list = std::exchange(m_list, nullptr)) self = list->RemoveEntry(m_entry);
+    if (auto* list = std::exchange(m_link.list, nullptr)) self = list->RemoveEntry(m_link.entry);
     OnDisposed();
     if (m_state == k_disposed) ReleaseCallbacks();  // no callback runs
     if (m_owner) m_binding.Unbind();
 }
 
 void SubscriptionCore::DisposeOnCancel(const CancellationToken& token, const std::shared_ptr<SubscriptionCore>& self) {
-    if (m_list) [[likely]]
+    if (m_link.list) [[likely]]
         Listen(token);
     else
         m_registration.emplace(RegisterWeakly(token, self));

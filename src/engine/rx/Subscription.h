@@ -17,6 +17,14 @@ namespace RxDetail {
 
 class ObserverListBase;
 
+// Where an entry's holder (a subscription's own sink, a remover) finds it on an observer list. The
+// list sets both when it adds the entry and clears `list` when it ends the entry without the holder
+// (it ends every observer, or is destroyed).
+struct ListLink {
+    ObserverListBase* list = nullptr;
+    std::uint64_t entry = 0;
+};
+
 // The state one Subscribe() call leaves behind. The source keeps it alive while it may still emit;
 // the handle (or the owner it was bound to) disposes it. A core straight on an observer list that is
 // bound to a token is itself the token's listener (linked in place: no registration block, no weak
@@ -32,13 +40,9 @@ public:
 
     // Takes what disposing must undo; if the subscription ended while it was being made, disposes it at once.
     void SetUpstream(DisposablePtr upstream);
-    // Subscribed straight to an observer list: disposing takes entry `id` off it (no remover block).
-    // The list calls DetachList when the entry ends without this sink, or when it is destroyed.
-    void SetListEntry(ObserverListBase* list, std::uint64_t id) {
-        m_list = list;
-        m_entry = id;
-    }
-    void DetachList() { m_list = nullptr; }
+    // Subscribed straight to an observer list: disposing takes the linked entry off it (no remover
+    // block). The list sets and clears the link.
+    ListLink& Link() { return m_link; }
     // The entry on the owner; disposing takes it off, so an ended subscription leaves its owner.
     // Only a subscription with an owner has one.
     void SetOwner(Lifetime* owner, Lifetime::Binding binding) {
@@ -93,8 +97,7 @@ private:
     Lifetime* m_owner = nullptr;
     Lifetime::Binding m_binding;
     DisposablePtr m_upstream;
-    ObserverListBase* m_list = nullptr;
-    std::uint64_t m_entry = 0;
+    ListLink m_link;
     // A core reached through an upstream (an operator stage may hold the last reference to it) is
     // bound to a token by a registration that holds it weakly.
     std::optional<CancellationRegistration> m_registration;

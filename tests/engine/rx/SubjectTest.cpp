@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RxTestSupport.h"
+#include "engine/rx/ReactiveProperty.h"
 #include "engine/rx/Subject.h"
 
 namespace Zelt::Engine::Test {
@@ -146,6 +147,94 @@ TEST(SubjectTest, ACallbackMayDestroyItsSubject) {
     second.Dispose();
 }
 
+// Whoever emits holds the observers' list to the end of the emission: a callback that destroys its
+// source lets the observers after it run, directly subscribed or behind an operator, and every
+// handle may be disposed once the source is gone. The callback makes another source at once, which
+// would take the blocks of a list freed under the emission and so end it early.
+template <class S>
+Log DestroyedByItsFirstObserver(const std::function<std::unique_ptr<S>()>& make,
+                                const std::function<void(S&)>& emitTwo) {
+    Log log;
+    auto source = make();
+    std::unique_ptr<S> replacement;
+    auto first = source->Subscribe([&](int v) {
+        if (v == 2) {
+            source.reset();
+            replacement = make();
+        }
+        log.push_back("first" + std::to_string(v));
+    });
+    auto second = source->AsObservable().Where([](int) { return true; }).Subscribe([&](int v) {
+        log.push_back("second" + std::to_string(v));
+    });
+    auto third = source->Subscribe([&](int v) { log.push_back("third" + std::to_string(v)); });
+    emitTwo(*source);
+    EXPECT_EQ(source, nullptr);
+    first.Dispose();
+    second.Dispose();
+    third.Dispose();
+    return log;
+}
+
+// A subject whose stream subscribers see through Share().
+struct SharedSubject {
+    Subject<int> subject;
+    Observable<int> shared = subject.AsObservable().Share();
+    Subscription Subscribe(Observable<int>::OnNextFn onNext) const { return shared.Subscribe(std::move(onNext)); }
+    Observable<int> AsObservable() const { return shared; }
+};
+
+TEST(SubjectTest, ACallbackMayDestroyASourceOfAnyKindMidEmission) {
+    const Log sent{"first2", "second2", "third2"};
+    const Log replayedThenSent{"first1", "second1", "third1", "first2", "second2", "third2"};
+    // A subject's list is made when first observed.
+    const auto observed = [](auto source) {
+        source->AsObservable();
+        return source;
+    };
+    EXPECT_EQ(DestroyedByItsFirstObserver<Subject<int>>([&] { return observed(std::make_unique<Subject<int>>()); },
+                                                        [](auto& s) { s.OnNext(2); }),
+              sent);
+    EXPECT_EQ(DestroyedByItsFirstObserver<SharedSubject>([&] { return observed(std::make_unique<SharedSubject>()); },
+                                                         [](auto& s) { s.subject.OnNext(2); }),
+              sent);
+    EXPECT_EQ(DestroyedByItsFirstObserver<BehaviorSubject<int>>([] { return std::make_unique<BehaviorSubject<int>>(1); },
+                                                                [](auto& s) { s.OnNext(2); }),
+              replayedThenSent);
+    EXPECT_EQ(DestroyedByItsFirstObserver<ReactiveProperty<int>>(
+                  [] { return std::make_unique<ReactiveProperty<int>>(1); }, [](auto& s) { s.SetValue(2); }),
+              replayedThenSent);
+}
+
+// An observer attached with SubscribeObserver stays until what it returned is disposed or the subject
+// ends it: dropping that undisposed leaves it attached, and disposing it after the subject is gone
+// does nothing.
+TEST(SubjectTest, WhatSubscribeObserverReturnsMayBeDroppedOrOutliveItsSubject) {
+    struct Named final : IObserver<int> {
+        Log& log;
+        std::string name;
+        Named(Log& l, std::string n) : log(l), name(std::move(n)) {}
+        void OnNext(const int& v) override { log.push_back(name + std::to_string(v)); }
+        void OnError(std::exception_ptr) override { log.push_back(name + " failed"); }
+        void OnCompleted() override { log.push_back(name + " completed"); }
+    };
+    auto subject = std::make_unique<Subject<int>>();
+    Log log;
+    const Observable<int> stream = subject->AsObservable();
+    auto a = stream.SubscribeObserver(std::make_shared<Named>(log, "a"));
+    auto dropped = stream.SubscribeObserver(std::make_shared<Named>(log, "b"));
+    dropped.reset();
+    auto c = stream.SubscribeObserver(std::make_shared<Named>(log, "c"));
+    subject->OnNext(1);
+    a->Dispose();
+    subject->OnNext(2);
+    subject->OnCompleted();
+    EXPECT_EQ(log, (Log{"a1", "b1", "c1", "b2", "c2", "b completed", "c completed"}));
+    subject.reset();
+    c->Dispose();
+    a->Dispose();
+}
+
 // A subscription reaches its subject's list without keeping it alive: however the list ends first,
 // disposing the handle afterwards touches nothing of it (the sanitizer preset checks the memory).
 TEST(SubjectTest, SubscriptionsOutliveTheirSubjectHoweverItEnds) {
@@ -276,11 +365,32 @@ TEST(BehaviorSubjectTest, SendsTheCurrentValueToEachNewSubscriberFirst) {
     EXPECT_TRUE(afterEnd.Completed());
 }
 
+// The same for a property, subscribed directly or through its stream; the one subscribed before stays.
 TEST(BehaviorSubjectTest, ASubscriberThatThrowsOnTheReplayIsNotLeftSubscribed) {
+    const auto refused = [](auto& source, const auto& subscribe) {
+        Log log;
+        auto kept = source.Subscribe([&](int v) { log.push_back("kept" + std::to_string(v)); });
+        EXPECT_THROW({ auto s = subscribe([](int) { throw std::runtime_error("no"); }); }, std::runtime_error);
+        source.OnNext(2);
+        EXPECT_EQ(log, (Log{"kept1", "kept2"}));
+        kept.Dispose();
+        EXPECT_FALSE(source.HasObservers());
+    };
     BehaviorSubject<int> subject(1);
-    EXPECT_THROW({ auto s = subject.Subscribe([](int) { throw std::runtime_error("no"); }); },
-                 std::runtime_error);
-    EXPECT_FALSE(subject.HasObservers());
+    refused(subject, [&](auto f) { return subject.Subscribe(f); });
+    BehaviorSubject<int> viaStream(1);
+    refused(viaStream, [&](auto f) { return viaStream.AsObservable().Subscribe(f); });
+
+    struct Property : ReactiveProperty<int> {
+        using ReactiveProperty<int>::ReactiveProperty;
+        void OnNext(int v) { SetValue(v); }
+    };
+    Property property(1);
+    refused(property, [&](auto f) { return property.Subscribe(f); });
+    Property viewed(1);
+    refused(viewed, [&](auto f) { return ReadOnlyReactiveProperty<int>(viewed).Subscribe(f); });
+    Property viaPropertyStream(1);
+    refused(viaPropertyStream, [&](auto f) { return viaPropertyStream.AsObservable().Subscribe(f); });
 }
 
 TEST(ObservableTest, CreateRunsPerSubscriptionAndDisposesWhatItReturned) {
