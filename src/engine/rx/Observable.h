@@ -284,13 +284,23 @@ DisposablePtr Observable<T>::SubscribeObserver(const ObserverPtr<T>& observer) c
     return m_subscribe->Subscribe(observer);
 }
 
+namespace RxDetail {
+// Callbacks subscribed to a source through a terminal sink, which the source links in place; a
+// property or subject subscribes through this without making a stream handle.
+template <class T>
+Subscription SubscribeCallbacks(const SourceBase<T>& source, typename Observable<T>::OnNextFn onNext,
+                                typename Observable<T>::OnErrorFn onError,
+                                typename Observable<T>::OnCompletedFn onCompleted) {
+    auto sink = MakeShared<TerminalSink<T>>(std::move(onNext), std::move(onError), std::move(onCompleted));
+    source.SubscribeSink(*sink, sink);
+    return Subscription(std::move(sink));
+}
+}  // namespace RxDetail
+
 template <class T>
 Subscription Observable<T>::Subscribe(OnNextFn onNext, OnErrorFn onError, OnCompletedFn onCompleted) const {
     if (!m_subscribe) throw InvalidOperationError("Observable: subscribed to an empty observable.");
-    auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
-                                                            std::move(onCompleted));
-    m_subscribe->SubscribeSink(*sink, sink);
-    return Subscription(std::move(sink));
+    return RxDetail::SubscribeCallbacks<T>(*m_subscribe, std::move(onNext), std::move(onError), std::move(onCompleted));
 }
 
 }  // namespace Zelt::Engine

@@ -96,6 +96,19 @@ class ObserverList : public ObserverListBase {
 public:
     DisposablePtr Add(ObserverPtr<T> observer) { return AddEntry(std::move(observer)); }
 
+    // A subscription's own sink joins in place (no remover), then gets `value`; if that throws, the
+    // subscription ends again. (A template so this header needs no subscription type.)
+    template <class Core>
+    void AddSinkWithReplay(Core& core, const ObserverPtr<T>& observer, T value) {
+        AddSinkEntry(observer, core.Link());
+        try {
+            observer->OnNext(value);
+        } catch (...) {
+            core.Dispose();
+            throw;
+        }
+    }
+
     // An observer removed meanwhile and not yet reached is skipped; one added meanwhile waits. The
     // caller holds the list: an observer may drop every other reference to it.
     void OnNext(const T& value) {

@@ -36,22 +36,7 @@ struct PropertyState : ObserverList<T>, SourceBase<T> {
     // A Subscribe() call's sink joins the list in place (no remover), then gets the value.
     void SubscribeSink(SubscriptionCore& core, const ObserverPtr<T>& observer) const override {
         auto& self = const_cast<PropertyState&>(*this);
-        self.AddSinkEntry(observer, core.Link());
-        try {
-            T current = self.value;
-            observer->OnNext(current);
-        } catch (...) {
-            core.Dispose();
-            throw;
-        }
-    }
-
-    // Subscribe() on the property itself, without a stream handle.
-    Subscription SubscribeDirect(typename Observable<T>::OnNextFn onNext, typename Observable<T>::OnErrorFn onError,
-                                 typename Observable<T>::OnCompletedFn onCompleted) const {
-        auto sink = MakeShared<TerminalSink<T>>(std::move(onNext), std::move(onError), std::move(onCompleted));
-        PropertyState::SubscribeSink(*sink, sink);
-        return Subscription(std::move(sink));
+        self.AddSinkWithReplay(core, observer, self.value);
     }
 
     Observable<T> AsObservable(const std::shared_ptr<PropertyState>& self) const {
@@ -108,7 +93,7 @@ public:
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        return S().SubscribeDirect(std::move(onNext), std::move(onError), std::move(onCompleted));
+        return RxDetail::SubscribeCallbacks<T>(S(), std::move(onNext), std::move(onError), std::move(onCompleted));
     }
 
 private:
@@ -145,7 +130,7 @@ public:
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        return m_state->SubscribeDirect(std::move(onNext), std::move(onError), std::move(onCompleted));
+        return RxDetail::SubscribeCallbacks<T>(*m_state, std::move(onNext), std::move(onError), std::move(onCompleted));
     }
 
 private:

@@ -156,14 +156,7 @@ class BehaviorSubject {
                 self.AddSink(core, observer);
                 return;
             }
-            T current = self.value;
-            self.AddSinkEntry(observer, core.Link());
-            try {
-                observer->OnNext(current);
-            } catch (...) {
-                core.Dispose();
-                throw;
-            }
+            self.AddSinkWithReplay(core, observer, self.value);
         }
         T value;
     };
@@ -203,10 +196,7 @@ public:
     [[nodiscard]] Subscription Subscribe(typename Observable<T>::OnNextFn onNext,
                                          typename Observable<T>::OnErrorFn onError = {},
                                          typename Observable<T>::OnCompletedFn onCompleted = {}) const {
-        auto sink = RxDetail::MakeShared<RxDetail::TerminalSink<T>>(std::move(onNext), std::move(onError),
-                                                                std::move(onCompleted));
-        m_state->State::SubscribeSink(*sink, sink);
-        return Subscription(std::move(sink));
+        return RxDetail::SubscribeCallbacks<T>(*m_state, std::move(onNext), std::move(onError), std::move(onCompleted));
     }
 
 private:
