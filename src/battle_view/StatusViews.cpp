@@ -417,12 +417,7 @@ protected:
             scale = 1.0f;
             columns = 1;
         }
-        if (auto* fit = Fit()) {
-            if (status->CommentaryBound())
-                fit->Claim(*this, scale, columns);
-            else
-                fit->Drop(*this);
-        }
+        if (auto* fit = Fit()) fit->Claim(*this, scale, columns);
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
             GetTransform().SetLocalPosition({place.x, place.y, at.z});
@@ -467,10 +462,8 @@ private:
         if (m_slideCount < k_maxSlides) m_slides[static_cast<std::size_t>(m_slideCount++)] = x;
     }
     void AddEdge(const Engine::Rect& rect) {
-        for (int i = 0; i < m_edgeCount; ++i) {
-            const auto& edge = m_edges[static_cast<std::size_t>(i)];
-            if (edge.x == rect.x && edge.y == rect.y && edge.width == rect.width && edge.height == rect.height) return;
-        }
+        const auto end = m_edges.begin() + m_edgeCount;
+        if (std::find(m_edges.begin(), end, rect) != end) return;
         if (m_edgeCount < k_maxEdges) m_edges[static_cast<std::size_t>(m_edgeCount++)] = rect;
     }
 
