@@ -26,9 +26,10 @@ if [ "$profiled" = 0 ]; then
   exit 0
 fi
 cmake --preset pgo-train -DZELT_WERROR="${ZELT_WERROR:-OFF}" >/dev/null
-cmake --build --preset pgo-train -j "$jobs" --target battlesim
+cmake --build --preset pgo-train -j "$jobs" --target battlesim runsim
 
-# Training: every sample battle with both styles and both policies, and a long batch of the first.
+# Training: every sample battle with both styles and both policies, a long batch of the first, and
+# whole runs of both styles and policies.
 # A fresh profile each time, so that no counts of an older build are summed in.
 profile=build/pgo-profile
 rm -rf "$profile"
@@ -47,6 +48,12 @@ for battle in $battles; do
   done
 done
 "${fixed[@]}" "$train/battlesim" --battle battle_v1_a --style s0001 --policy random --count 500 --seed 1 >/dev/null
+# Whole runs too, so that what a run does between its battles is laid out as hot as the battles.
+for style in $styles; do
+  for policy in random greedy; do
+    "${fixed[@]}" "$train/runsim" --style "$style" --policy "$policy" --count 250 --seed 3 >/dev/null
+  done
+done
 [ -n "$(ls -A "$profile" 2>/dev/null)" ] || { echo "release: the training wrote no profile" >&2; exit 1; }
 
 cmake --preset release -DZELT_WERROR="${ZELT_WERROR:-OFF}" -DZELT_PGO=use >/dev/null
