@@ -484,8 +484,9 @@ private:
         return std::min(y, parent.InverseTransformPoint({0.0f, screen.y + screen.height * k_hudButtonsBottom, 0.0f}).y);
     }
 
-    // Whether the explanation with its top left corner here, at this scale, stands on the screen, clear
-    // of the corners' buttons and of every other combatant's figure and intents. The panel turns an
+    // Whether the explanation with its top left corner here, at this scale, stands on the screen inside
+    // a margin, clear of the corners' buttons, of this enemy's intents and figure and of every other
+    // combatant's figure and intents. The panel turns an
     // explanation that would pass the screen's right edge to the left (never tried here), and lifts one
     // that would reach below the screen or over this enemy's panel; it is tried where it would then
     // stand. Whatever is in its way is kept as edges to slide to.
