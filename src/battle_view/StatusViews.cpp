@@ -58,8 +58,8 @@ constexpr float k_commentaryFigureClearance = 160.0f;
 // icon's number away from the figure's centre (in the field's units, grown with the zoom).
 constexpr float k_intentIconHalfHeight = 36.0f;
 constexpr float k_enemyCommentaryClearance = 135.0f;
-// One banner's height: the least the column covers below its top; and the room it leaves round an
-// enemy's figure and intents when it cannot stand beside them (in screen pixels).
+// A banner's height until the panel has made it; and the room an explanation leaves round an enemy's
+// figure and intents when it cannot stand beside them, and inside the screen's edges (in screen pixels).
 constexpr float k_commentaryHeight = 180.0f;
 constexpr float k_commentaryGap = 16.0f;
 // How many steps of its width's eighth a raised column may slide to either side.
@@ -353,17 +353,27 @@ protected:
         // One banner for each entry, as the panel stacks them: in one column, or in columns side by side.
         const int entries = static_cast<int>(std::max<std::size_t>(1, status->Entries().size()));
         const Engine::Rect figure = Engine::Ui::RectMath::ScreenRect(*figureRect);
-        const Engine::Rect intents = Engine::Ui::RectMath::ScreenRect(*intentsRect);
+        const Engine::Rect intents = IntentsExtent(*intentsRect);
         const Engine::Rect own = Engine::Ui::RectMath::ScreenRect(*status->GetNode().GetRectTransform());
         m_floor = own.y + own.height;
         m_figure = figure;
+        m_intents = intents;
         // A row laid over the highest intents covers nobody's.
         float intentsTop = intents.y + intents.height;
         for (const auto& [guid, other] : fieldView->ViewsRP())
             if (auto* otherIntents = other ? IntentsOf(*other) : nullptr) {
-                const Engine::Rect rect = Engine::Ui::RectMath::ScreenRect(*otherIntents);
+                const Engine::Rect rect = IntentsExtent(*otherIntents);
                 intentsTop = std::max(intentsTop, rect.y + rect.height);
             }
+        // The banners as the panel has made them, in each column count.
+        auto* fit = Fit();
+        auto* commentary = fit ? fit->GetNode().GetComponent<UI::CommentaryPanel>() : nullptr;
+        const int maxColumns = std::min(entries, UI::CommentaryPanel::k_maxColumns);
+        for (int c = 1; c <= maxColumns; ++c)
+            m_sizes[static_cast<std::size_t>(c - 1)] =
+                commentary ? commentary->SideBySideSize(entries, c, {k_commentaryWidth, k_commentaryHeight})
+                           : Engine::Vector2{k_commentaryWidth * static_cast<float>(UI::CommentaryPanel::ColumnsFilled(entries, c)),
+                                             k_commentaryHeight * static_cast<float>(UI::CommentaryPanel::RowsFor(entries, c))};
 
         Engine::Vector2 place{};
         float scale = 1.0f;
@@ -372,10 +382,10 @@ protected:
         for (int step = 0; !found && step <= k_commentaryShrinkSteps; ++step) {
             scale = 1.0f - static_cast<float>(step) * k_commentaryShrinkStep;
             // Fewer columns first: a column reads down from the intent, a row only where nothing taller fits.
-            for (columns = 1; !found && columns <= std::min(entries, UI::CommentaryPanel::k_maxColumns); ++columns) {
+            for (columns = 1; !found && columns <= maxColumns; ++columns) {
                 if (UI::CommentaryPanel::ColumnsFilled(entries, columns) != columns) continue;
-                m_fullWidth = k_commentaryWidth * static_cast<float>(columns);
-                m_fullHeight = k_commentaryHeight * static_cast<float>(UI::CommentaryPanel::RowsFor(entries, columns));
+                m_fullWidth = m_sizes[static_cast<std::size_t>(columns - 1)].x;
+                m_fullHeight = m_sizes[static_cast<std::size_t>(columns - 1)].y;
                 const float w = m_fullWidth * scale;
                 const float h = m_fullHeight * scale;
                 const float rightAt = centre.x + clearance;
@@ -417,7 +427,7 @@ protected:
             scale = 1.0f;
             columns = 1;
         }
-        if (auto* fit = Fit()) fit->Claim(*this, scale, columns);
+        if (fit) fit->Claim(*this, scale, columns);
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
             GetTransform().SetLocalPosition({place.x, place.y, at.z});
@@ -474,8 +484,9 @@ private:
         return std::min(y, parent.InverseTransformPoint({0.0f, screen.y + screen.height * k_hudButtonsBottom, 0.0f}).y);
     }
 
-    // Whether the explanation with its top left corner here, at this scale, stands on the screen, clear
-    // of the corners' buttons and of every other combatant's figure and intents. The panel turns an
+    // Whether the explanation with its top left corner here, at this scale, stands on the screen inside
+    // a margin, clear of the corners' buttons, of this enemy's intents and figure and of every other
+    // combatant's figure and intents. The panel turns an
     // explanation that would pass the screen's right edge to the left (never tried here), and lifts one
     // that would reach below the screen or over this enemy's panel; it is tried where it would then
     // stand. Whatever is in its way is kept as edges to slide to.
@@ -489,8 +500,8 @@ private:
         const float floor = std::max(screen.y, m_floor);
         const float topY = bottomRight.y < floor ? floor + height : topLeft.y;
         const Engine::Rect column{topLeft.x, topY - height, bottomRight.x - topLeft.x, height};
-        if (column.x < screen.x || column.x + column.width > screen.x + screen.width || column.y < screen.y ||
-            column.y + column.height > screen.y + screen.height)
+        if (column.x < screen.x + k_commentaryGap || column.x + column.width > screen.x + screen.width - k_commentaryGap ||
+            column.y < screen.y + k_commentaryGap || column.y + column.height > screen.y + screen.height - k_commentaryGap)
             return false;
         const Engine::Rect topLeftButtons{screen.x, screen.y + screen.height * k_hudButtonsBottom,
                                           screen.width * k_hudTopLeftRight, screen.height * (1.0f - k_hudButtonsBottom)};
@@ -506,6 +517,9 @@ private:
         };
         keepOff(topLeftButtons);
         keepOff(topRightButton);
+        // What it explains stays in sight: the enemy's own intents and figure.
+        keepOff(m_intents);
+        keepOff(m_figure);
         // The other enemies' rows of a card's target choice, while it shows them; its own row it may
         // cover, as its intents: the column tells what they show.
         if (auto* selector = Selector())
@@ -523,9 +537,41 @@ private:
                 keepOff(figure);
                 if (HorizontalGap(column, figure) < ownGap) clear = false;
             }
-            if (auto* intents = IntentsOf(*other)) keepOff(Engine::Ui::RectMath::ScreenRect(*intents));
+            if (auto* intents = IntentsOf(*other)) keepOff(IntentsExtent(*intents));
         }
         return clear;
+    }
+
+    // The intent icons' slot with every icon and number shown in it: a number stands beside its icon,
+    // past the slot, and reaches as far as its laid-out text.
+    static Engine::Rect IntentsExtent(Engine::RectTransform& slot) {
+        Engine::Rect extent = Engine::Ui::RectMath::ScreenRect(slot);
+        const auto add = [&extent](const Engine::Rect& r) {
+            extent = Engine::Rect::MinMaxRect(std::min(extent.x, r.x), std::min(extent.y, r.y),
+                                              std::max(extent.XMax(), r.XMax()), std::max(extent.YMax(), r.YMax()));
+        };
+        for (int i = 0; i < slot.ChildCount(); ++i) {
+            auto& icon = slot.GetChild(i);
+            if (!icon.GetNode().ActiveInHierarchy()) continue;
+            for (int j = 0; j < icon.ChildCount(); ++j) {
+                auto& part = icon.GetChild(j).GetNode();
+                auto* rect = part.ActiveInHierarchy() ? part.GetRectTransform() : nullptr;
+                if (!rect) continue;
+                Engine::Rect r = Engine::Ui::RectMath::ScreenRect(*rect);
+                if (auto* text = part.GetComponent<Engine::Ui::Text>()) {
+                    const auto& lines = text->GetLayout().lines;
+                    if (lines.empty()) continue;
+                    float width = 0.0f;
+                    for (const auto& line : lines) width = std::max(width, line.width);
+                    const float local = rect->Rect().width;
+                    if (local > 0.0f) r.width = std::min(r.width, r.width * width / local);
+                } else if (auto* image = part.GetComponent<Engine::Ui::Image>(); !image || !image->Enabled()) {
+                    continue;
+                }
+                add(r);
+            }
+        }
+        return extent;
     }
 
     static float HorizontalGap(const Engine::Rect& a, const Engine::Rect& b) {
@@ -584,8 +630,10 @@ private:
     // The panel's floor under the explanation (this enemy's panel top) and the explanation's full size.
     float m_floor = 0.0f;
     Engine::Rect m_figure{};
+    Engine::Rect m_intents{};
     float m_fullWidth = k_commentaryWidth;
     float m_fullHeight = k_commentaryHeight;
+    std::array<Engine::Vector2, UI::CommentaryPanel::k_maxColumns> m_sizes{};
     std::array<Engine::Rect, k_maxEdges> m_edges{};
     int m_edgeCount = 0;
     std::array<float, k_maxSlides> m_slides{};

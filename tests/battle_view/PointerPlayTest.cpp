@@ -2,6 +2,8 @@
 
 #include "ScreenRectTestSupport.h"
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -82,12 +84,20 @@ protected:
             Engine::Ui::RectMath::ScreenRect(*card.GetNode().GetRectTransform()).Center());
         app->StepFrames(40);
     }
-    void PointAtPanelOf(const TokenOperator::Enemy* enemy) {
+    // The pointer onto the enemy's panel, then 40 frames, each followed by `eachFrame` when given.
+    void PointAtPanelOf(const TokenOperator::Enemy* enemy, const std::function<void()>& eachFrame = {}) {
         for (auto* panel : Engine::FindAll<EnemyStatusView>()) {
             if (panel->Enemy() != enemy || !panel->GetStatusSelectorView()) continue;
             Engine::Ui::PointerInput::Instance().MoveTo(
                 Engine::Ui::RectMath::ScreenRect(*panel->GetStatusSelectorView()->GetNode().GetRectTransform()).Center());
-            app->StepFrames(40);
+            if (!eachFrame) {
+                app->StepFrames(40);
+                return;
+            }
+            for (int frame = 0; frame < 40; ++frame) {
+                app->StepFrames(1);
+                eachFrame();
+            }
             return;
         }
         ADD_FAILURE() << "no panel for the enemy";
@@ -126,15 +136,25 @@ protected:
                 const Engine::Rect inner{a.x + 0.5f, a.y + 0.5f, a.width - 1.0f, a.height - 1.0f};
                 EXPECT_FALSE(Testing::Overlaps(inner, banners[j])) << "banners " << i << " and " << j << " apart";
             }
+        // Wholly on the screen, a margin inside its edges.
         const Engine::Rect screen = Engine::RectTransform::ScreenRect();
+        constexpr float margin = 15.0f;
         for (const auto& banner : banners)
-            EXPECT_TRUE(banner.x >= screen.x && banner.y >= screen.y && banner.x + banner.width <= screen.x + screen.width &&
-                        banner.y + banner.height <= screen.y + screen.height)
-                << "on the screen";
+            EXPECT_TRUE(banner.x >= screen.x + margin && banner.y >= screen.y + margin &&
+                        banner.x + banner.width <= screen.x + screen.width - margin &&
+                        banner.y + banner.height <= screen.y + screen.height - margin)
+                << "on the screen with a margin: " << banner.x << ", " << banner.y << ", " << banner.width << " x "
+                << banner.height;
         auto* figure = FigureOf(focused->Guid());
         ASSERT_NE(figure, nullptr);
         const auto figureRect = Testing::ScreenRectOf(figure->GetNode());
         for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, figureRect)) << "the focused figure";
+        // What the explanation explains stays in sight: the focused enemy's intent icons and their numbers.
+        for (auto* view : Engine::FindAll<TokenViewBase>()) {
+            if (view->Guid() != focused->Guid()) continue;
+            for (const auto& icon : IntentIconsOf(*view))
+                for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, icon)) << "its own intents";
+        }
         auto* partner = FigureOf(context->Partner()->Guid());
         ASSERT_NE(partner, nullptr);
         const auto partnerRect = Testing::ScreenRectOf(partner->GetNode());
@@ -152,12 +172,8 @@ protected:
             if (view->Guid() == focused->Guid() || !dynamic_cast<EnemyView*>(view) || !view->ShowPosition()) continue;
             const auto other = Testing::ScreenRectOf(view->ShowPosition()->GetNode());
             for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, other)) << "another enemy's figure";
-            auto* panel = StatusViewOf(*view);
-            auto* deco = panel ? panel->GetStatusDecoratorRootView() : nullptr;
-            auto* intents = deco ? deco->NextEventIconRoot() : nullptr;
-            ASSERT_NE(intents, nullptr);
-            const auto icons = Testing::ScreenRectOf(intents->GetNode());
-            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, icons)) << "another enemy's intents";
+            for (const auto& icon : IntentIconsOf(*view))
+                for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, icon)) << "another enemy's intents";
         }
         for (auto* panel : Engine::FindAll<StatusViewBase>()) {
             auto* enemyPanel = dynamic_cast<EnemyStatusView*>(panel);
@@ -175,6 +191,40 @@ protected:
         for (int i = 0; hand && i < hand->Root()->ChildCount(); ++i) {
             const auto rect = Engine::Ui::RectMath::ScreenRect(*hand->Root()->GetChild(i).GetNode().GetRectTransform());
             for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "hand card " << i;
+        }
+    }
+    // An enemy's intent slot, and each intent's icon and number as far as its text reaches.
+    static std::vector<Engine::Rect> IntentIconsOf(TokenViewBase& view) {
+        std::vector<Engine::Rect> rects;
+        auto* panel = StatusViewOf(view);
+        auto* deco = panel ? panel->GetStatusDecoratorRootView() : nullptr;
+        auto* slot = deco ? deco->NextEventIconRoot() : nullptr;
+        EXPECT_NE(slot, nullptr);
+        if (!slot) return rects;
+        rects.push_back(Testing::ScreenRectOf(slot->GetNode()));
+        for (auto* image : slot->GetNode().GetComponentsInChildren<Engine::Ui::Image>())
+            if (image->Enabled() && image->GetNode().ActiveInHierarchy()) rects.push_back(Testing::ScreenRectOf(image->GetNode()));
+        for (auto* text : slot->GetNode().GetComponentsInChildren<Engine::Ui::Text>()) {
+            if (!text->GetNode().ActiveInHierarchy() || text->GetLayout().lines.empty()) continue;
+            Engine::Rect rect = Testing::ScreenRectOf(text->GetNode());
+            float width = 0.0f;
+            for (const auto& line : text->GetLayout().lines) width = std::max(width, line.width);
+            rect.width *= width / text->GetNode().GetRectTransform()->Rect().width;
+            rects.push_back(rect);
+        }
+        return rects;
+    }
+    // Each shown banner as tall as what it shows: the lowest of its parts a margin above its lower edge.
+    static void ExpectBannersFitTheirContent() {
+        for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>()) {
+            if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) <= 0.0f) continue;
+            const Engine::Rect box = Testing::ScreenRectOf(banner->GetNode());
+            const float scale = box.height / banner->GetNode().GetRectTransform()->Rect().height;
+            float lowest = box.y + box.height;
+            for (auto* part : banner->GetTransform().Children())
+                if (part->GetNode().ActiveSelf()) lowest = std::min(lowest, Testing::ScreenRectOf(part->GetNode()).y);
+            EXPECT_GE(lowest, box.y) << banner->NameText() << ": its content inside it";
+            EXPECT_LE(lowest - box.y, 24.0f * scale) << banner->NameText() << ": no empty box under its text";
         }
     }
     // The drawn figure of the combatant with this GUID, or null.
@@ -455,8 +505,19 @@ TEST_P(PointerCommentaryLayoutTest, EachEnemysExplanationLeavesTheOthersAndThePa
     std::vector<std::vector<Engine::Rect>> first(enemies.size());
     for (std::size_t i : order) {
         SCOPED_TRACE(i);
-        PointAtPanelOf(enemies[i]);
+        // From the first frame it shows in, every banner stands at the height it keeps.
+        std::vector<std::vector<float>> heights;
+        PointAtPanelOf(enemies[i], [&] {
+            std::vector<float> now;
+            for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
+                if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
+                    now.push_back(banner->GetNode().GetRectTransform()->Rect().height);
+            if (!now.empty()) heights.push_back(std::move(now));
+        });
+        ASSERT_FALSE(heights.empty());
+        for (const auto& frame : heights) EXPECT_EQ(frame, heights.back()) << "a banner drawn at another height first";
         ExpectCommentaryClearOf(enemies[i]);
+        ExpectBannersFitTheirContent();
         const auto banners = ShownBanners();
         EXPECT_EQ(banners.size(), 1 + GetParam().buffs.size()) << "the intent and each status, every banner shown";
         if (first[i].empty()) {

@@ -1,8 +1,11 @@
 #include "ui/faces/CommentaryBanners.h"
 
+#include <algorithm>
+
 #include "engine/assets/Stowage.h"
 #include "engine/runtime/Log.h"
 #include "engine/scene/Lifecycle.h"
+#include "engine/ui/Layout.h"
 #include "ui/faces/CommonCardUIImage.h"
 #include "ui/faces/FaceSupport.h"
 
@@ -36,6 +39,45 @@ bool CommentaryBannerBase::DescriptionShown() const {
     for (const auto& node : m_descriptionActiveChangeObjects)
         if (SceneNode* n = node.Get(); n && !n->ActiveSelf()) return false;
     return true;
+}
+
+float CommentaryBannerBase::DepthOf(const RectTransform& part) const {
+    const RectTransform* root = GetNode().GetRectTransform();
+    if (!root) return 0.0f;
+    const Rect r = part.Rect();
+    return root->Rect().YMax() - (part.LocalPosition().y + r.y);
+}
+
+float CommentaryBannerBase::NameDepth() const {
+    Ui::Text* name = m_nameText.Get();
+    const RectTransform* rect = name ? name->GetNode().GetRectTransform() : nullptr;
+    return rect && rect->Parent() == &GetTransform() ? DepthOf(*rect) : 0.0f;
+}
+
+void CommentaryBannerBase::FitHeight() {
+    RectTransform* root = GetNode().GetRectTransform();
+    if (m_fitMargin < 0.0f || !root) return;
+    if (Ui::Text* text = m_descriptionText.Get(); text && DescriptionShown()) {
+        // The text fills its box but for fixed insets, so the box grows by what the text lacks.
+        RectTransform& textRect = *text->GetNode().GetRectTransform();
+        RectTransform* box = textRect.Parent() == &GetTransform() ? &textRect
+                                                                  : dynamic_cast<RectTransform*>(textRect.Parent());
+        if (box) {
+            const float grow = text->PreferredHeight() - textRect.Rect().height;
+            const Vector2 size = box->SizeDelta();
+            box->SetSizeDelta({size.x, size.y + grow});
+        }
+    }
+    float lowest = 0.0f;
+    for (int i = 0; i < GetTransform().ChildCount(); ++i) {
+        auto* part = dynamic_cast<RectTransform*>(&GetTransform().GetChild(i));
+        if (part && part->GetNode().ActiveSelf()) lowest = std::max(lowest, DepthOf(*part));
+    }
+    const float height = lowest + m_fitMargin;
+    const Vector2 size = root->SizeDelta();
+    if (size.y != height) root->SetSizeDelta({size.x, height});
+    if (auto* element = GetNode().GetComponent<Ui::LayoutElement>())
+        element->SetPreferredSize({element->PreferredWidth(), height});
 }
 
 void CommentaryBannerBase::SetName(std::string text) {
@@ -101,7 +143,10 @@ Task<> CommentaryBanner::SetupTask(std::shared_ptr<const Mst::Class::Glossary> g
         SetDescription(text);
         ActiveChangeObjects(!text.empty());
     }
-    if (cardId.empty()) co_return;
+    if (cardId.empty()) {
+        FitHeight();
+        co_return;
+    }
 
     if (SceneNode* title = m_titleObject.Get()) title->SetActive(false);
     ReleaseIcon();
@@ -112,6 +157,14 @@ Task<> CommentaryBanner::SetupTask(std::shared_ptr<const Mst::Class::Glossary> g
     m_card = card;
     SceneNode* instance = card.Get();
     if (!instance) co_return;
+    // The preview hangs under the card's name, and the banner grows to hold it.
+    if (RectTransform* rect = instance->GetRectTransform()) {
+        rect->SetAnchorMin({0.5f, 1.0f});
+        rect->SetAnchorMax({0.5f, 1.0f});
+        rect->SetPivot({0.5f, 1.0f});
+        rect->SetAnchoredPosition({0.0f, -(NameDepth() + k_cardGap)});
+    }
+    FitHeight();
     auto* face = instance->GetComponentInChildren<CommonCardUIImage>(IncludeInactive::Yes);
     if (!face) {
         Log::Error(std::string("CommentaryBanner: the card preview carries no card face: ") + k_statusCardAddress);
@@ -162,6 +215,7 @@ Task<> UnitAbilityBanner::SetupTask(std::shared_ptr<const Mst::Class::SpecialCar
     for (std::size_t i = 0; i < shown; ++i)
         if (UnitIcon* icon = handles[i].Get()) icon->SetActive(true);
     ActiveChangeObjects(true);
+    FitHeight();
 }
 
 // ---- CommentaryUnitAbility ----

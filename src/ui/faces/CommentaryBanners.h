@@ -40,13 +40,23 @@ public:
     std::string NameText() const { return m_nameText ? m_nameText->GetText() : std::string(); }
     std::string DescriptionText() const { return m_descriptionText ? m_descriptionText->GetText() : std::string(); }
     bool DescriptionShown() const;
+    // The banner's height follows what it shows, this far below its lowest part; its parts hang from
+    // its top edge. Without a margin set it keeps the height it was made with.
+    void SetFitMargin(float margin) { m_fitMargin = margin; }
 
 protected:
     void OnDestroy() override { Release(); }
     void SetName(std::string text);
     void SetDescription(std::string text);
+    // How far below the banner's top edge the part's lower edge stands.
+    float DepthOf(const Engine::RectTransform& part) const;
+    float NameDepth() const;
+    // Gives the description's box its text's wrapped height, and the banner the height its shown parts
+    // reach, with the margin.
+    void FitHeight();
 
 private:
+    float m_fitMargin = -1.0f;
     Engine::Handle<Engine::Ui::Text> m_nameText;
     Engine::Handle<Engine::Ui::Text> m_descriptionText;
     std::vector<Engine::Handle<Engine::SceneNode>> m_descriptionActiveChangeObjects;
@@ -55,6 +65,7 @@ private:
 class CommentaryBanner : public CommentaryBannerBase {
 public:
     static constexpr const char* k_statusCardAddress = "CommentaryWindow/Status_Card";
+    static constexpr float k_cardGap = 8.0f;  // between the card's name and its preview
 
     void SetParts(Engine::Ui::Image* iconImage, Engine::SceneNode* titleObject);
     CommentaryType Type() const override { return CommentaryType::Default; }

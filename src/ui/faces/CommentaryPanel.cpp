@@ -284,6 +284,32 @@ int CommentaryPanel::ColumnsFilled(int banners, int columns) {
     return std::max(1, (banners + rows - 1) / rows);
 }
 
+Vector2 CommentaryPanel::SideBySideSize(int banners, int columns, Vector2 unmade) const {
+    if (banners <= 0) return {};
+    const int rows = RowsFor(banners, columns);
+    std::array<Vector2, k_maxColumns> sizes{};
+    int i = 0;
+    const auto add = [&](Vector2 size) {
+        Vector2& column = sizes[static_cast<std::size_t>(std::min(i / rows, k_maxColumns - 1))];
+        column.x = std::max(column.x, size.x);
+        column.y += size.y;
+        ++i;
+    };
+    for (const auto& handle : m_banners) {
+        if (i >= banners) break;
+        CommentaryBannerBase* banner = handle.Get();
+        if (!banner || !banner->GetNode().ActiveSelf()) continue;
+        if (const RectTransform* rect = banner->GetNode().GetRectTransform()) add(rect->Rect().Size());
+    }
+    while (i < banners) add(unmade);
+    Vector2 total{};
+    for (const Vector2& column : sizes) {
+        total.x += column.x;
+        total.y = std::max(total.y, column.y);
+    }
+    return total;
+}
+
 void CommentaryPanel::SetColumnCount(int columns) {
     columns = std::clamp(columns, 0, k_maxColumns);
     if (columns == m_columnCount) return;

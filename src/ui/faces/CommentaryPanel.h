@@ -87,6 +87,9 @@ public:
     // The rows a column count gives this many banners, and the columns they then fill.
     static int RowsFor(int banners, int columns);
     static int ColumnsFilled(int banners, int columns);
+    // The size, before the panel's scale, that this many banners take in this many columns side by side:
+    // the rented banners' own sizes in their order, and `unmade` for each one not rented yet.
+    Engine::Vector2 SideBySideSize(int banners, int columns, Engine::Vector2 unmade) const;
 
 protected:
     void Awake() override;

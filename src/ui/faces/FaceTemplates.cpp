@@ -182,42 +182,61 @@ SceneNode& Column(const std::string& name, SceneNode& parent) {
     return column;
 }
 
-void BannerTexts(CommentaryBannerBase& banner, SceneNode& root, float top) {
-    auto& name = MakeText("Name", root, {20, top}, {340, 36}, 24);
-    SceneNode& body = Place(SceneNode::CreateUi("Description", &root), {0, top - 70}, {400, 100});
-    auto& text = MakeText("Text", body, {0, 0}, {380, 96}, 18);
+// Hung from the banner's top edge, which stays where it is as the banner fits its height to them.
+SceneNode& HangFromTop(SceneNode& node, float x, float top, Vector2 size) {
+    RectTransform& rect = *node.GetRectTransform();
+    rect.SetAnchorMin({0.5f, 1.0f});
+    rect.SetAnchorMax({0.5f, 1.0f});
+    rect.SetPivot({0.5f, 1.0f});
+    rect.SetAnchoredPosition({x, -top});
+    rect.SetSizeDelta(size);
+    return node;
+}
+
+constexpr float k_bannerWidth = 420.0f;
+// Below a banner's lowest part: its text, the title or the card preview.
+constexpr float k_bannerMargin = 14.0f;
+
+void BannerTexts(CommentaryBannerBase& banner, SceneNode& root, float nameTop, float textTop) {
+    auto& name = MakeText("Name", root, {}, {}, 24);
+    HangFromTop(name.GetNode(), 20, nameTop, {340, 36});
+    // The text fills its box's width but for a margin each side; the box takes the text's height.
+    SceneNode& body = HangFromTop(SceneNode::CreateUi("Description", &root), 0, textTop, {400, 0});
+    auto& text = MakeText("Text", body, {}, {}, 18);
+    Stretch(text.GetNode()).GetRectTransform()->SetSizeDelta({-20, 0});
     text.SetAlignment(Ui::TextAnchor::UpperLeft);
     banner.SetTexts(&name, &text, {&body});
+    banner.SetFitMargin(k_bannerMargin);
 }
 }  // namespace
 
 // The banners are opaque: they open over the field's figures and a card's picture, which showed
 // through behind their text.
 CommentaryBanner& BuildCommentaryBanner(SceneNode& root) {
-    Place(root, {0, 0}, {420, 180});
+    Place(root, {0, 0}, {k_bannerWidth, 180});
     root.AddComponent<Ui::Image>().SetColor(Color{0.08f, 0.08f, 0.12f, 1.0f});
-    root.AddComponent<Ui::LayoutElement>().SetPreferredSize({420, 180});
-    SceneNode& title = Place(SceneNode::CreateUi("Title", &root), {0, 60}, {420, 50});
+    root.AddComponent<Ui::LayoutElement>().SetPreferredSize({k_bannerWidth, 180});
+    SceneNode& title = HangFromTop(SceneNode::CreateUi("Title", &root), 0, 5, {k_bannerWidth, 50});
     auto& icon = Place(SceneNode::CreateUi("Icon", &title), {-180, 0}, {40, 40}).AddComponent<Ui::Image>();
     auto& banner = root.AddComponent<CommentaryBanner>();
-    BannerTexts(banner, root, 60);
+    BannerTexts(banner, root, 12, 50);
     banner.SetParts(&icon, &title);
     return banner;
 }
 
 UnitAbilityBanner& BuildUnitAbilityBanner(SceneNode& root) {
-    Place(root, {0, 0}, {420, 220});
+    Place(root, {0, 0}, {k_bannerWidth, 220});
     root.AddComponent<Ui::Image>().SetColor(Color{0.10f, 0.06f, 0.14f, 1.0f});
-    root.AddComponent<Ui::LayoutElement>().SetPreferredSize({420, 220});
+    root.AddComponent<Ui::LayoutElement>().SetPreferredSize({k_bannerWidth, 220});
     std::vector<UnitIcon*> icons;
     for (int i = 0; i < k_unitIconCount; ++i) {
-        SceneNode& node = Place(SceneNode::CreateUi("Unit" + std::to_string(i), &root), {-150.0f + 60.0f * i, 80}, {50, 50});
+        SceneNode& node = HangFromTop(SceneNode::CreateUi("Unit" + std::to_string(i), &root), -150.0f + 60.0f * i, 5, {50, 50});
         auto& icon = node.AddComponent<UnitIcon>();
         icon.SetImage(&node.AddComponent<Ui::Image>());
         icons.push_back(&icon);
     }
     auto& banner = root.AddComponent<UnitAbilityBanner>();
-    BannerTexts(banner, root, 30);
+    BannerTexts(banner, root, 62, 100);
     banner.SetIcons(icons);
     return banner;
 }

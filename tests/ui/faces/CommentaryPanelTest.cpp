@@ -2,6 +2,10 @@
 
 #include "ui/faces/FaceTestSupport.h"
 
+#include <iterator>
+
+#include "engine/ui/RectMath.h"
+
 namespace Zelt::App::UI {
 namespace {
 
@@ -22,6 +26,23 @@ public:
     RectTransform* keepClear = nullptr;
 };
 
+// Keyword texts of one line and of three in each language, as the banner's text box wraps them.
+struct BannerText {
+    const char* name;
+    const char* text;
+    std::size_t lines;
+};
+constexpr BannerText k_texts[] = {
+    {"毒", "毎ターンダメージを受ける。", 1},
+    {"毒", "ターン開始時、毒の数値分のダメージを受け、その後毒の数値が1減る。重ねがけすると数値が加算される。", 3},
+    {"Poison", "Takes damage each turn.", 1},
+    {"Poison", "At the start of its turn it takes damage equal to its Poison, then Poison goes down by 1. More Poison adds to it.", 3},
+    {"中毒", "每回合受到伤害。", 1},
+    {"中毒", "回合开始时受到等同于中毒层数的伤害，然后中毒层数减少1。再次获得时层数相加，一直持续到效果消失为止，不会被其他效果清除。", 3},
+    {"中毒", "每回合受到傷害。", 1},
+    {"中毒", "回合開始時受到等同於中毒層數的傷害，然後中毒層數減少1。再次獲得時層數相加，一直持續到效果消失為止，不會被其他效果清除。", 3},
+};
+
 class CommentaryPanelTest : public Testing::FaceFixture {
 protected:
     CommentaryPanelTest() {
@@ -29,6 +50,8 @@ protected:
         world.cards = {CardSpec{"card_slash", Mst::Class::Card::CardCategory::Attack, 1, {{1, "dmg6", "斬撃", "6ダメージ"}}}};
         world.glossary = {{"kw_poison", "毒", "毎ターンダメージ", "Icons/poison.png"}, {"kw_plain", "素", "", ""}};
         for (int i = 0; i < 7; ++i) world.glossary.push_back({"kw_" + std::to_string(i), "語" + std::to_string(i), "説明", ""});
+        for (std::size_t i = 0; i < std::size(k_texts); ++i)
+            world.glossary.push_back({"kw_text_" + std::to_string(i), k_texts[i].name, k_texts[i].text, "Icons/poison.png"});
         world.specials = {{"sp_moth", "蛾"}, {"sp_owl", "梟"}};
         Mst::Class::SpecialCardGroup::Fields group{};
         group.ID = "grp_night";
@@ -86,15 +109,82 @@ TEST_F(CommentaryPanelTest, OneBannerPerEntryInListOrder) {
     EXPECT_EQ(Names().back(), "語0");
 }
 
+// Column 1 takes the banners in order while it stays within the height limit; the one that passes it
+// and every later one go to column 2.
 TEST_F(CommentaryPanelTest, BannersPastTheHeightLimitGoToTheSecondColumn) {
-    for (int i = 0; i < 7; ++i) widget->Add("kw_" + std::to_string(i));
+    std::vector<std::string> expected;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 7; ++i) {
+            widget->Add("kw_" + std::to_string(i));
+            expected.push_back("語" + std::to_string(i));
+        }
     Bind(widget);
+    EXPECT_EQ(Names(), expected) << "in entry order, column 1 first";
     const auto first = panel->ContentRoot1()->Children();
     const auto second = panel->ContentRoot2()->Children();
-    EXPECT_EQ(first.size(), 5u);
-    ASSERT_EQ(second.size(), 2u);
-    EXPECT_EQ(second[0]->GetNode().GetComponent<CommentaryBanner>()->NameText(), "語5");
-    EXPECT_EQ(second[1]->GetNode().GetComponent<CommentaryBanner>()->NameText(), "語6");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const float height = panel->ContentRoot1()->Rect().height;
+    EXPECT_LE(height, CommentaryPanel::k_columnHeightLimit);
+    const float next = second.front()->GetNode().GetRectTransform()->Rect().height;
+    EXPECT_GT(height + next, CommentaryPanel::k_columnHeightLimit) << "the first in column 2 would have passed it";
+}
+
+// A keyword banner keeps its width and is as tall as its title and its wrapped text with a margin below,
+// in every language's script: the text is neither cut nor left above an empty box. A card's preview
+// and a combination's icons and name likewise fit inside their banners.
+TEST_F(CommentaryPanelTest, ABannersHeightFollowsItsContent) {
+    // Every shown part inside the banner, the lowest a margin above its lower edge.
+    const auto expectFitted = [](CommentaryBannerBase& banner) {
+        const Rect box = Ui::RectMath::ScreenRect(*banner.GetNode().GetRectTransform());
+        EXPECT_FLOAT_EQ(box.width, 420.0f);
+        float lowest = box.y + box.height;
+        for (Transform* part : banner.GetTransform().Children()) {
+            if (!part->GetNode().ActiveSelf()) continue;
+            const Rect r = Ui::RectMath::ScreenRect(*part->GetNode().GetRectTransform());
+            EXPECT_GE(r.y, box.y + 1.0f) << part->GetNode().Name() << " inside the banner, with a margin";
+            EXPECT_LE(r.y + r.height, box.y + box.height) << part->GetNode().Name();
+            lowest = std::min(lowest, r.y);
+        }
+        EXPECT_LE(lowest - box.y, 24.0f) << "no empty box below the content";
+        return box.height;
+    };
+    for (std::size_t i = 0; i < std::size(k_texts); ++i) widget->Add("kw_text_" + std::to_string(i));
+    Bind(widget);
+    const auto banners = panel->RentedBanners();
+    ASSERT_EQ(banners.size(), std::size(k_texts));
+    std::vector<float> heights;
+    for (std::size_t i = 0; i < banners.size(); ++i) {
+        SCOPED_TRACE(k_texts[i].text);
+        ASSERT_EQ(banners[i]->DescriptionText(), k_texts[i].text);
+        heights.push_back(expectFitted(*banners[i]));
+        Transform* textNode = banners[i]->GetTransform().Find("Description/Text");
+        ASSERT_NE(textNode, nullptr);
+        auto* text = textNode->GetNode().GetComponent<Ui::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetLayout().lines.size(), k_texts[i].lines) << "the fixture's text wraps so";
+        EXPECT_FALSE(text->GetLayout().truncated);
+        const Rect shown = Ui::RectMath::ScreenRect(*text->GetNode().GetRectTransform());
+        EXPECT_GE(shown.height + 0.5f, text->GetLayout().preferredSize.y) << "the whole text in its box";
+    }
+    for (std::size_t i = 0; i + 1 < std::size(k_texts); i += 2)
+        EXPECT_GT(heights[i + 1], heights[i] + 30.0f) << "three lines stand taller than one: " << k_texts[i].text;
+
+    // A card's preview under its name; a combination's icons, name and short text in less than its old box.
+    Commentable& other = SceneNode::CreateUi("Other", canvas).AddComponent<Commentable>();
+    FaceTemplates::Layout::Place(other.GetNode(), {-300, 200}, {200, 300});
+    other.Add("CM=card_slash");
+    other.Add("grp_night");
+    Bind(&other);
+    const auto shown = panel->RentedBanners();
+    ASSERT_EQ(shown.size(), 2u);
+    for (auto* banner : shown) {
+        SCOPED_TRACE(banner->NameText());
+        const float height = expectFitted(*banner);
+        if (dynamic_cast<UnitAbilityBanner*>(banner)) {
+            EXPECT_LT(height, 220.0f);
+        }
+    }
 }
 
 // Asked for columns side by side, the banners fill them in order from the top, one row fewer in the
@@ -143,7 +233,7 @@ TEST_F(CommentaryPanelTest, BannersFillTheColumnsAskedForSideBySide) {
 // Columns side by side that would pass the screen's right edge turn to the widget's left together, and
 // rise together over what the widget keeps clear below it, their tops level.
 TEST_F(CommentaryPanelTest, ColumnsSideBySideTurnAndRiseAsOne) {
-    SceneNode& below = FaceTemplates::Layout::Place(SceneNode::CreateUi("Below", canvas), {600, 0}, {400, 100});
+    SceneNode& below = FaceTemplates::Layout::Place(SceneNode::CreateUi("Below", canvas), {600, 150}, {400, 100});
     widget->GetNode().GetRectTransform()->SetAnchoredPosition({700, 200});
     widget->keepClear = below.GetRectTransform();
     for (int i = 0; i < 3; ++i) widget->Add("kw_" + std::to_string(i));
@@ -166,7 +256,7 @@ TEST_F(CommentaryPanelTest, ColumnsSideBySideTurnAndRiseAsOne) {
 // combatant's panel, to be clicked); without such a thing it hangs from the widget's corner.
 TEST_F(CommentaryPanelTest, ALongColumnRisesAboveWhatItsWidgetKeepsClear) {
     SceneNode& below = FaceTemplates::Layout::Place(SceneNode::CreateUi("Below", canvas), {-200, -150}, {400, 100});
-    for (int i = 0; i < 4; ++i) widget->Add("kw_" + std::to_string(i));
+    for (int i = 0; i < 7; ++i) widget->Add("kw_" + std::to_string(i));
     Bind(widget);
     const float top = widget->GetNode().GetRectTransform()->WorldCorners()[2].y;
     const float hangs = panel->ContentRoot1()->Position().y;
