@@ -627,8 +627,11 @@ void RunSession::RewardsDone() {
     NodeDone(m_afterRewards == AfterRewards::NextFloor);
     if (m_afterRewards == AfterRewards::Divination)
         m_scene = SceneAfterDivination();
-    else if (m_afterRewards == AfterRewards::AfterWin)
-        m_scene = std::exchange(m_afterWin, {});
+    else if (m_afterRewards == AfterRewards::AfterWin) {
+        // Moved, then cleared: the profiled release link warned of a false overflow in the exchange.
+        m_scene = std::move(m_afterWin);
+        m_afterWin = {};
+    }
 }
 
 void RunSession::TakeEventEnd(const SceneManagement::EventArgs& args, NodeScene next) {
