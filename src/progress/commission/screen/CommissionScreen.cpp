@@ -50,6 +50,7 @@ const Engine::Color k_importantText{1.0f, 0.78f, 0.45f, 1.0f};
 const Engine::Color k_panelColor{0.16f, 0.2f, 0.3f, 0.92f};
 const Engine::Color k_panelSelectedColor{0.26f, 0.36f, 0.58f, 1.0f};
 const Engine::Color k_tabColor{0.12f, 0.14f, 0.2f, 1.0f};
+const Engine::Color k_buttonColor{0.2f, 0.24f, 0.34f, 1.0f};
 const Engine::Color k_tabSelectedColor{0.24f, 0.32f, 0.52f, 1.0f};
 // The word on the stamp's band, the colour of the paper.
 const Engine::Color k_stampTextColor{1.0f, 0.96f, 0.88f, 1.0f};
@@ -150,11 +151,12 @@ CommissionTab& MakeTab(const std::string& name, Engine::SceneNode& parent, Engin
 
 CommissionSelectableButtonView& MakeButton(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
                                            Engine::Vector2 size, CommissionSelectableButtonType type, Engine::Ui::Text*& text) {
-    text = &MakeText(name, parent, position, size, 36);
+    // A plate under the text, so that a pointer's player sees a button, not a key's hint; the plate
+    // is the pointer's target.
+    auto& node = UI::TemplateLayout::MakePanel(name, parent, position, size, k_buttonColor, true);
+    text = &MakeText("Text", node, {0, 0}, {size.x - 20, size.y - 6}, 36);
+    text->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     text->SetColor(k_lit);
-    // The text is the pointer's target.
-    text->SetRaycastTarget(true);
-    auto& node = text->GetNode();
     node.AddComponent<Engine::Ui::Button>();
     auto& view = node.AddComponent<CommissionSelectableButtonView>(type);
     node.SetActive(false);

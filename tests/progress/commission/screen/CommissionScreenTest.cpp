@@ -388,7 +388,7 @@ TEST_F(CommissionScreenTest, TheKeyHintsFollowTheDeviceUsedLast) {
     Tap("Gamepad/LeftShoulder");
     ASSERT_EQ(window->CurrentCommissionID(), "comm_crab_hunt");
     ASSERT_TRUE(window->GetRewardButton()->GetNode().ActiveSelf());
-    EXPECT_EQ(window->GetRewardButton()->GetNode().GetComponent<Engine::Ui::Text>()->GetText(), "[A] Collect Reward");
+    EXPECT_EQ(window->GetRewardButton()->GetNode().GetComponentInChildren<Engine::Ui::Text>()->GetText(), "[A] Collect Reward");
 }
 
 TEST_F(CommissionScreenTest, ACommissionClearedDuringARunIsAnnouncedByAToastWithItsSound) {
