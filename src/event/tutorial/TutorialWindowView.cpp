@@ -14,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "run/menu/DungeonMenu.h"
 #include "sound_settings/sound/SystemSE.h"
+#include "ui/common/FocusHighlight.h"
 #include "ui/common/TemplateLayout.h"
 #include "ui/common/UiSound.h"
 
@@ -31,6 +32,7 @@ constexpr Vector2 k_markSize{22, 22};
 constexpr float k_markPitch = 40.0f;
 constexpr Color k_markOn{0.95f, 0.85f, 0.45f, 1.0f};
 constexpr Color k_markOff{0.35f, 0.35f, 0.42f, 1.0f};
+constexpr Color k_guideColor{0.22f, 0.38f, 0.66f, 1.0f};
 
 class InputPauseHandle final : public TutorialWindowViewBase::IInputPause {
 public:
@@ -47,6 +49,13 @@ private:
 
 void SetShownNode(const Handle<SceneNode>& node, bool shown) {
     if (SceneNode* n = node.Get()) n->SetActive(shown);
+}
+
+// Lit in the focus colour of the game's buttons, so that keyboard and pad players see which guide
+// Submit goes to.
+void SetGuideLit(const Handle<SceneNode>& node, bool lit) {
+    if (SceneNode* n = node.Get())
+        if (auto* look = n->GetComponent<Ui::Image>()) look->SetColor(lit ? UI::k_focusFrameColor : k_guideColor);
 }
 
 }  // namespace
@@ -83,7 +92,7 @@ void TutorialWindowView::Build() {
     text.SetWrapping(true);
     m_text = &text;
     auto guide = [&](const char* name, const char* mark, Vector2 position) {
-        SceneNode& node = Layout::MakePanel(name, root, position, {90, 70}, Color{0.22f, 0.38f, 0.66f, 1.0f});
+        SceneNode& node = Layout::MakePanel(name, root, position, {90, 70}, k_guideColor);
         Layout::MakeLabel("Mark", node, mark, {0, 0}, {90, 70}, 40);
         node.SetActive(false);
         return Handle<SceneNode>(&node);
@@ -143,6 +152,10 @@ void TutorialWindowView::SetPage(bool isPlaySE) {
     SetShownNode(m_guideBack, guides.back);
     SetShownNode(m_guideNext, guides.next);
     SetShownNode(m_guideClose, guides.close);
+    // Submit always goes on: to the next page, or past the last one, closing.
+    SetGuideLit(m_guideBack, false);
+    SetGuideLit(m_guideNext, guides.next);
+    SetGuideLit(m_guideClose, guides.close);
     if (isPlaySE) UI::UiSound::PlaySystemSE(Sound::SystemSE::k_switching);
 }
 

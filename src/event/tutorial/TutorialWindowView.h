@@ -1,8 +1,8 @@
 #pragma once
 // The tutorial window: title, a row of page marks, the page's text and picture, and the guides that
-// say whether going back, on or closing is possible. Submit and a left click on the background page
-// forward, Cancel pages back (forward on the first page); paging past the last page closes it. It
-// lives, hidden between runs, for as long as the program runs.
+// say whether going back, on or closing is possible, the one Submit goes to lit. Submit and a left
+// click on the background page forward, Cancel pages back (forward on the first page); paging past
+// the last page closes it. It lives, hidden between runs, for as long as the program runs.
 
 #include <memory>
 #include <string>

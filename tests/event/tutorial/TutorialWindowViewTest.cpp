@@ -1,5 +1,5 @@
 // The tutorial window on the game's input: the pause and the window's own map, paging with Submit
-// and Cancel, the guides, the controller's words in the page text (never in the title), and a run
+// and Cancel, the guides and which of them is lit, the controller's words in the page text (never in the title), and a run
 // ended from outside.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,9 @@
 #include "core/text/PlatformWordUtil.h"
 #include "engine/scene/Scenes.h"
 #include "engine/ui/RectMath.h"
+#include "engine/ui/Graphic.h"
 #include "event/tutorial/TutorialWindowView.h"
+#include "ui/common/FocusHighlight.h"
 
 namespace Zelt::App::Tutorial::View {
 namespace {
@@ -41,6 +43,17 @@ protected:
     std::string Guides() const {
         return std::string(window->GuideBack() ? "back " : "") + (window->GuideNext() ? "next " : "") +
                (window->GuideClose() ? "close" : "");
+    }
+    // The shown guides drawn in the focus colour.
+    std::string LitGuides() const {
+        std::string lit;
+        for (const char* name : {"GuideBack", "GuideNext", "GuideClose"}) {
+            Engine::Transform* node = window->GetNode().GetTransform().Find(std::string("TutorialCanvas/Window/") + name);
+            if (!node || !node->GetNode().ActiveSelf()) continue;
+            const auto* look = node->GetNode().GetComponent<Engine::Ui::Image>();
+            if (look && look->GetColor() == UI::k_focusFrameColor) lit += lit.empty() ? name : std::string(" ") + name;
+        }
+        return lit;
     }
 
     InputSystemManager& manager = MakeManager("Battle");
@@ -75,6 +88,34 @@ TEST_F(TutorialWindowTest, SubmitAndCancelPageThroughAndTheMapsComeBackInOrder) 
     EXPECT_EQ(manager.CurrentActionMapName(), "Empty") << "the pause holds until the manager ends it";
     pause.reset();
     EXPECT_EQ(manager.CurrentActionMapName(), "Battle");
+}
+
+TEST_F(TutorialWindowTest, TheGuideSubmitGoesToIsLitOnEveryPage) {
+    auto run = window->ExecTask({"T", {{"one", ""}, {"two", ""}, {"three", ""}}}, {});
+    app.StepFrames(1);
+    // Keys go on and back through the pages; the light follows what Submit would do there.
+    const struct {
+        const char* key;  // pressed before the check; none for the first page
+        int page;
+        const char* lit;
+    } steps[] = {
+        {nullptr, 0, "GuideNext"},
+        {"Keyboard/Enter", 1, "GuideNext"},
+        {"Keyboard/Enter", 2, "GuideClose"},
+        {"Keyboard/Escape", 1, "GuideNext"},
+        {"Keyboard/Escape", 0, "GuideNext"},
+        {"Keyboard/Escape", 1, "GuideNext"},  // on the first page Cancel goes on
+        {"Keyboard/Enter", 2, "GuideClose"},
+    };
+    for (const auto& step : steps) {
+        if (step.key) Tap(step.key);
+        SCOPED_TRACE(std::string(step.key ? step.key : "start") + " to page " + std::to_string(step.page));
+        EXPECT_EQ(window->PageIndex(), step.page);
+        EXPECT_EQ(LitGuides(), step.lit);
+    }
+    EXPECT_FALSE(run.IsDone());
+    Tap("Keyboard/Enter");
+    EXPECT_TRUE(run.IsDone()) << "Submit on the lit close guide's page closes";
 }
 
 TEST_F(TutorialWindowTest, ARunEndedFromOutsideStillClosesAndPassesTheCancellationOn) {
