@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "engine/ui/RectMath.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/MasterLookup.h"
@@ -701,6 +703,90 @@ TEST_F(ShopSceneTest, ThePointerMovesTheFocusAndAFocusedPriceKeepsItsPlate) {
     pointer.Release(Engine::Ui::PointerButton::Left);
     app.StepFrames(10);
     EXPECT_EQ(dialogs, std::vector<std::string>{"d_shop_confirm"});
+}
+
+// A slot with the focus is ringed in the focus colour, and only ringed: a frame filled behind the slot
+// showed wherever the slot's face left it open, so a sold slot, whose face is gone, turned one orange
+// plate and read as a highlight, not as sold (and the charm's icon stood on orange). A sold slot keeps
+// its mark under the focus, and its detail is hidden.
+TEST_F(ShopSceneTest, AFocusedSlotIsRingedAsAnyOtherAndASoldOneKeepsItsMark) {
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    Press("Keyboard/Enter");  // the first card bought
+    ASSERT_TRUE(proc.Rack()->Slot(0).executed);
+    auto rectOf = [](const Engine::SceneNode& node) { return Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform()); };
+    auto lit = [](const Engine::Ui::Graphic& graphic) {
+        const Engine::Color c = graphic.DrawColor();
+        const Engine::Color f = UI::k_focusFrameColor;
+        return c.a > 0.5f && std::abs(c.r - f.r) < 0.02f && std::abs(c.g - f.g) < 0.02f && std::abs(c.b - f.b) < 0.02f;
+    };
+    // The image drawn last at a point of the slot, or null.
+    auto topAt = [&](const ProductButtonView& slot, Engine::Vector2 at) -> const Engine::Ui::Graphic* {
+        const Engine::Ui::Graphic* top = nullptr;
+        for (const auto* image : slot.root->GetComponentsInChildren<Engine::Ui::Image>())
+            if (image->IsActiveAndEnabled() && rectOf(image->GetNode()).Contains(at)) top = image;
+        return top;
+    };
+    // The lit parts of a slot, placed from its corner.
+    auto ring = [&](const ProductButtonView& slot) {
+        const Engine::Rect cell = rectOf(*slot.root);
+        std::vector<std::vector<int>> parts;
+        for (const auto* graphic : slot.root->GetComponentsInChildren<Engine::Ui::Graphic>())
+            if (graphic->IsActiveAndEnabled() && lit(*graphic)) {
+                const Engine::Rect r = rectOf(graphic->GetNode());
+                parts.push_back({static_cast<int>(std::lround(r.x - cell.x)), static_cast<int>(std::lround(r.y - cell.y)),
+                                 static_cast<int>(std::lround(r.width)), static_cast<int>(std::lround(r.height))});
+            }
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    };
+    struct Case {
+        const char* what;
+        const char* key;  // moves the focus onto the slot
+        int slot;
+        bool makeCurrent;  // so that coming back to the sold card shows its detail
+    };
+    std::vector<std::vector<int>> cardRing;
+    for (const Case& c : {Case{"a card", "Keyboard/RightArrow", 1, true}, Case{"a charm", "Keyboard/DownArrow", 5, false},
+                          Case{"the card again", "Keyboard/UpArrow", 1, false},
+                          Case{"the sold card", "Keyboard/LeftArrow", 0, false}}) {
+        SCOPED_TRACE(c.what);
+        Press(c.key);
+        ASSERT_EQ(Current(proc), view.ProductButton(c.slot));
+        if (c.makeCurrent) Press("Keyboard/Enter");
+        const ProductButtonView& slot = view.ProductView(c.slot);
+        const Engine::Rect cell = rectOf(*slot.root);
+        // Inside the slot the focus colour shows nowhere.
+        int litPoints = 0;
+        std::string first;
+        for (float fx = 0.02f; fx < 1.0f; fx += 0.06f)
+            for (float fy = 0.02f; fy < 1.0f; fy += 0.04f) {
+                const auto* top = topAt(slot, {cell.x + fx * cell.width, cell.y + fy * cell.height});
+                if (!top || !lit(*top)) continue;
+                if (litPoints++ == 0) first = top->GetNode().Name();
+            }
+        EXPECT_EQ(litPoints, 0) << first << " lit inside the slot";
+        // Round it, it does.
+        const auto parts = ring(slot);
+        ASSERT_FALSE(parts.empty()) << "no focus ring";
+        if (cardRing.empty()) cardRing = parts;
+        EXPECT_EQ(parts, cardRing) << "not the card's ring";
+    }
+    const ProductButtonView& sold = view.ProductView(0);
+    ASSERT_TRUE(sold.soldOut->ActiveInHierarchy());
+    const auto* mark = topAt(sold, rectOf(*sold.soldOut).Center());
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(&mark->GetNode(), sold.soldOut.Get()) << mark->GetNode().Name() << " over the sold mark";
+    // A sold product's detail is hidden: no card, charm or removal view stands beside the rack.
+    EXPECT_EQ(proc.Rack()->Detail().Shown(), ProductDetail::View::None);
+    for (const auto* graphic : view.DetailWindow()->GetComponentsInChildren<Engine::Ui::Graphic>())
+        ADD_FAILURE() << graphic->GetNode().Name() << " shows in the detail";
+    // It stays sold: a submit buys nothing.
+    const int money = Map().Money();
+    Press("Keyboard/Enter");
+    Press("Keyboard/Enter");
+    EXPECT_EQ(Map().Money(), money);
+    EXPECT_EQ(Deck().CardDataList().Count(), 4);
 }
 
 // The same shop with the game's in-run menu behind its pauses and its removal service.
