@@ -80,6 +80,12 @@ constexpr const char* k_historyTutorialKey = "Record";
 constexpr Engine::Color k_buttonColor{0.22f, 0.38f, 0.66f, 1.0f};
 // Opaque: the home's texts must not read through a window.
 constexpr Engine::Color k_windowColor{0.08f, 0.09f, 0.14f, 1.0f};
+// The menu row along the bottom; the run's windows stand a gap above it, so that its buttons still
+// read as buttons and not as the window's own.
+constexpr float k_menuRowY = -360;
+constexpr Engine::Vector2 k_menuButtonSize{230, 90};
+constexpr float k_menuRowTop = k_menuRowY + k_menuButtonSize.y / 2;
+constexpr float k_windowGapAboveMenu = 30;
 
 std::string Text(const char* key) { return TextTable::GetUIText(key); }
 
@@ -843,8 +849,8 @@ HomeMenuView& BuildHomeMenuRow(SceneNode& canvas) {
     float x = -step * static_cast<float>(entries.size() - 1) / 2.0f;
     // 28 px keeps a long single word ("Commissions") on one line of the narrow button.
     for (const auto& e : entries) {
-        auto& button = AddButton(menuRoot, std::string("Button_") + e.key, Text(e.key), static_cast<int>(e.type), {x, -360},
-                                 {230, 90}, true, 28);
+        auto& button = AddButton(menuRoot, std::string("Button_") + e.key, Text(e.key), static_cast<int>(e.type), {x, k_menuRowY},
+                                 k_menuButtonSize, true, 28);
         button.GetNode().GetComponent<UI::FocusHighlight>()->SetLockedColor(HomeMenuView::k_lockedColor);
         // A language applied in the settings relabels the menu at once (the dungeon button picks its
         // own key by the story state).
@@ -897,25 +903,35 @@ void BuildHomeScene() {
     HomeSceneViews views;
     views.menu = &BuildHomeMenuRow(canvas);
 
-    auto makeWindow = [&](const char* name, const char* titleKey, Engine::Vector2 size) -> std::pair<SceneNode*, SceneNode*> {
+    // A window's contents are placed on its body, from the window's centre, so that they move with it;
+    // the shade and the corner's Back button stay on the root.
+    struct Window {
+        SceneNode* holder;
+        SceneNode* root;
+        SceneNode* body;
+    };
+    auto makeWindow = [&](const char* name, const char* titleKey, Engine::Vector2 size, float centreY) -> Window {
         auto& holder = Stretch(SceneNode::CreateUi(name, &canvas));
         auto& windowRoot = Stretch(SceneNode::CreateUi("Root", &holder));
         AddPanel(windowRoot, "Shade", {0, 0}, {1920, 1080}, Engine::Color{0, 0, 0, 0.5f}, true);
-        AddPanel(windowRoot, "Frame", {0, 0}, size, k_windowColor, true);
-        AddText(windowRoot, "Title", Text(titleKey), {0, size.y / 2 - 50}, {size.x - 40, 60}, 40);
-        return {&holder, &windowRoot};
+        auto& body = Place(SceneNode::CreateUi("Body", &windowRoot), {0, centreY}, size);
+        AddPanel(body, "Frame", {0, 0}, size, k_windowColor, true);
+        AddText(body, "Title", Text(titleKey), {0, size.y / 2 - 50}, {size.x - 40, 60}, 40);
+        return {&holder, &windowRoot, &body};
     };
+    auto aboveMenu = [](float height) { return k_menuRowTop + k_windowGapAboveMenu + height / 2; };
 
     // The run preparation window.
     {
-        auto [holder, windowRoot] = makeWindow("PreparationWindow", "Home_Prep_Title", {1100, 640});
+        constexpr Engine::Vector2 k_size{1100, 640};
+        auto [holder, windowRoot, body] = makeWindow("PreparationWindow", "Home_Prep_Title", k_size, aboveMenu(k_size.y));
         auto styles = Mst::MstMemoryManager::Style();
         auto styleName = [&](const char* id) {
             auto row = styles ? styles->FindByID(Mst::MstString::Borrow(id)) : nullptr;
             return row ? row->Name().Str() : std::string(id);
         };
-        auto& diviner = AddButton(*windowRoot, "DivinerButton", styleName(k_divinerStyleID), static_cast<int>(R::DivinerStyle), {-250, 100}, {460, 170});
-        auto& magician = AddButton(*windowRoot, "MagicianButton", styleName(k_magicianStyleID), static_cast<int>(R::MagicianStyle), {250, 100}, {460, 170});
+        auto& diviner = AddButton(*body, "DivinerButton", styleName(k_divinerStyleID), static_cast<int>(R::DivinerStyle), {-250, 100}, {460, 170});
+        auto& magician = AddButton(*body, "MagicianButton", styleName(k_magicianStyleID), static_cast<int>(R::MagicianStyle), {250, 100}, {460, 170});
         // The name at the top of the button, what the style does under it.
         for (HomeButton* style : {&diviner, &magician}) {
             if (auto* label = style->Label.Get()) {
@@ -926,20 +942,20 @@ void BuildHomeScene() {
             description.SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
             style->Description = &description;
         }
-        auto& unknown = AddPanel(*windowRoot, "UnknownPanel", {250, 100}, {460, 170}, Engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
+        auto& unknown = AddPanel(*body, "UnknownPanel", {250, 100}, {460, 170}, Engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
         AddText(unknown, "Text", Text("Home_Prep_Unknown"), {0, 0}, {340, 90}, 32);
-        AddText(*windowRoot, "HpLabel", Text("Home_Prep_MaxHP"), {-160, -40}, {240, 50}, 30);
-        auto& hp = AddText(*windowRoot, "Hp", "", {0, -40}, {120, 50}, 34);
-        AddText(*windowRoot, "Slash", "/", {60, -40}, {40, 50}, 34);
-        auto& maxHp = AddText(*windowRoot, "MaxHp", "", {120, -40}, {120, 50}, 34);
+        AddText(*body, "HpLabel", Text("Home_Prep_MaxHP"), {-160, -40}, {240, 50}, 30);
+        auto& hp = AddText(*body, "Hp", "", {0, -40}, {120, 50}, 34);
+        AddText(*body, "Slash", "/", {60, -40}, {40, 50}, 34);
+        auto& maxHp = AddText(*body, "MaxHp", "", {120, -40}, {120, 50}, 34);
         auto& gauge = windowRoot->AddComponent<HpGaugeView>();
         gauge.SetTexts(&hp, &maxHp);
         views.hpGauge = &gauge;
-        views.difficultyText = &AddText(*windowRoot, "DifficultyText", "", {0, -110}, {900, 50}, 30);
+        views.difficultyText = &AddText(*body, "DifficultyText", "", {0, -110}, {900, 50}, 30);
         views.unknownPanel = &unknown;
-        auto& exchange = AddPointerButton(*windowRoot, "PointExchangeButton", InputManagement::HintKey::North, "Home_Prep_PointExchange", {-340, -230});
-        auto& chara = AddPointerButton(*windowRoot, "CharaChangeButton", InputManagement::HintKey::Start, "Home_Prep_CharaChange", {0, -230});
-        auto& difficultyButton = AddPointerButton(*windowRoot, "DifficultyButton", InputManagement::HintKey::West, "Home_Prep_DifficultyChange", {340, -230});
+        auto& exchange = AddPointerButton(*body, "PointExchangeButton", InputManagement::HintKey::North, "Home_Prep_PointExchange", {-340, -230});
+        auto& chara = AddPointerButton(*body, "CharaChangeButton", InputManagement::HintKey::Start, "Home_Prep_CharaChange", {0, -230});
+        auto& difficultyButton = AddPointerButton(*body, "DifficultyButton", InputManagement::HintKey::West, "Home_Prep_DifficultyChange", {340, -230});
         // As on the difficulty window: the mouse's way out is the window's Cancel.
         UI::MakeBackButton(*windowRoot);
         diviner.SetRight(&magician);
@@ -969,7 +985,10 @@ void BuildHomeScene() {
         // text on the window.
         constexpr float k_column = 500;
         constexpr float k_charmScale = 0.86f;
-        auto [holder, windowRoot] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", {3 * k_column + 80, 840});
+        // Tall enough for a charm of several lines of effect under each difficulty's own line.
+        constexpr Engine::Vector2 k_size{3 * k_column + 80, 700};
+        constexpr float k_top = k_size.y / 2;
+        auto [holder, windowRoot, body] = makeWindow("DifficultyWindow", "Home_Difficulty_Title", k_size, aboveMenu(k_size.y));
         std::vector<HomeButton*> buttons;
         float bx = -k_column;
         for (Difficulty d : {Difficulty::Normal, Difficulty::Easy, Difficulty::VeryEasy}) {
@@ -978,10 +997,11 @@ void BuildHomeScene() {
             const std::string glossaryID = "Difficulty_" + std::string(Engine::EnumName(d));
             std::shared_ptr<const Mst::Class::Glossary> entry;
             const bool named = Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry);
-            auto& button = AddButton<ModeSelectButton>(*windowRoot, glossaryID, named ? entry->Name().Str() : glossaryID,
-                                                       static_cast<int>(d), {bx, 250}, {300, 100});
-            AddText(*windowRoot, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, 160}, {k_column - 40, 70}, 24);
-            auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", windowRoot), {bx, -140}, {560, 640});
+            auto& button = AddButton<ModeSelectButton>(*body, glossaryID, named ? entry->Name().Str() : glossaryID,
+                                                       static_cast<int>(d), {bx, k_top - 170}, {300, 100});
+            AddText(*body, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, k_top - 260}, {k_column - 40, 70}, 24);
+            // The charm's window hangs from its top edge and keeps only the height its texts need.
+            auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", body), {bx, k_top - 560}, {560, 640});
             charmHolder.GetTransform().SetLocalScale({k_charmScale, k_charmScale, 1.0f});
             button.CharmWindow = &UI::FaceTemplates::BuildCharmInformationWindow(SceneNode::CreateUi("Charm", &charmHolder));
             charmHolder.SetActive(false);
@@ -1002,7 +1022,7 @@ void BuildHomeScene() {
 
     // The history menu.
     {
-        auto [holder, windowRoot] = makeWindow("HistoryWindow", "Home_History", {1500, 420});
+        auto [holder, windowRoot, body] = makeWindow("HistoryWindow", "Home_History", {1500, 420}, 0);
         struct HEntry {
             HomeHistoryType type;
             const char* key;
@@ -1012,7 +1032,7 @@ void BuildHomeScene() {
         for (const HEntry& e : {HEntry{HomeHistoryType::Story, "Home_History_Story"}, HEntry{HomeHistoryType::PlayRecord, "Home_History_PlayRecord"},
                                 HEntry{HomeHistoryType::CardBook, "Home_History_CardBook"}, HEntry{HomeHistoryType::CharmBook, "Home_History_CharmBook"},
                                 HEntry{HomeHistoryType::CharaBook, "Home_History_CharaBook"}, HEntry{HomeHistoryType::None, "Home_History_Close"}}) {
-            buttons.push_back(&AddButton(*windowRoot, e.key, Text(e.key), static_cast<int>(e.type), {hx, 0}, {220, 100}));
+            buttons.push_back(&AddButton(*body, e.key, Text(e.key), static_cast<int>(e.type), {hx, 0}, {220, 100}));
             hx += 240;
         }
         Chain(buttons, true);

@@ -446,10 +446,9 @@ void SettingMenu::Open() {
     if (InputManagement::InputSystemManager::TryInstance())
         m_actionMapScope = std::make_unique<InputManagement::InputSystemManager::SwitchActionMapScope>(k_actionMapName);
     SetSettingInput();
+    // Selects nothing: the group's first widget, the top row, took the focus when the group was set up,
+    // so the first Down walks into the rows.
     if (auto* group = m_group.Get()) group->FirstSelected();
-    // The layout's own first-selection hook selects nothing, but keys and pads need a focus to move
-    // from: the back button takes it (without a sound), so that a confirm closes the menu as it stands.
-    if (auto* back = Button(Role::Back)) back->Selected(false);
     if (auto* dropdown = m_languageDropdown.Get())
         dropdown->SetItemValueWithoutNotifyChecked(static_cast<int>(App::Language::CurrentLanguageType()));
     SettingCheckVolumePlayer::Instance().SetIsPlaySound(true);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A new player who only presses confirm (South every 20 frames) gets from the title through the opening
-# story, the home hub, the difficulty and preparation windows and the divination into the run's first
-# battle within 6,000 frames, with no error logged, in each language, and every voice pack a screen
-# asks for loads.
+# A new player who presses confirm (South every 20 frames), and Cancel once to leave the settings met
+# at the title (they open on the language row, where confirm opens the list), gets from the title
+# through the opening story, the home hub, the difficulty and preparation windows and the divination
+# into the run's first battle within 6,000 frames, with no error logged, in each language, and every
+# voice pack a screen asks for loads.
 #   new_player_road_test.sh ZELT
 set -u
 zelt="$1"
@@ -13,7 +14,10 @@ source "$(dirname "$0")/../../cli_support.sh"
   printf '['
   for ((frame = 200; frame < 6000; frame += 20)); do
     [ "$frame" -gt 200 ] && printf ','
-    printf '{"frame": %d, "tap": "Gamepad/South", "frames": 2}' "$frame"
+    # 460: the first press with the settings open.
+    button=South
+    [ "$frame" -eq 460 ] && button=East
+    printf '{"frame": %d, "tap": "Gamepad/%s", "frames": 2}' "$frame" "$button"
   done
   printf ']\n'
 } > "$tmp/south.json"

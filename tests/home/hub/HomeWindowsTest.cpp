@@ -526,6 +526,62 @@ TEST_F(HomeWindowsTest, AMemberPlateNamesOnlyAMemberThePlayerHasMet) {
     }
 }
 
+// The run's two windows stand clear above the home's menu row, with everything they show inside their
+// frame, in each language: the frames ended on or over the row's buttons.
+TEST_F(HomeWindowsTest, TheRunStartWindowsEndAboveTheMenuRowWithTheirContentsInside) {
+    constexpr float k_gap = 20.0f;
+    auto& player = *Save::UserData::Instance().Player().Data();
+    auto* menu = Engine::FindFirst<HomeMenuView>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(menu, nullptr);
+    const Engine::Rect dungeon = Engine::Ui::RectMath::ScreenRect(*menu->Find(HomeSelectableUIType::Dungeon)->GetNode().GetRectTransform());
+    auto frameOf = [](Engine::SceneNode& window) -> Engine::SceneNode* {
+        for (auto* rect : window.GetComponentsInChildren<Engine::RectTransform>(Engine::IncludeInactive::Yes))
+            if (rect->GetNode().Name() == "Frame") return &rect->GetNode();
+        return nullptr;
+    };
+    // The frame clears the row; what shows (texts, buttons, charms) lies inside the frame.
+    auto expectClearAndWhole = [&](Engine::SceneNode& window) {
+        Engine::SceneNode* frameNode = frameOf(window);
+        ASSERT_NE(frameNode, nullptr);
+        const Engine::Rect frame = Engine::Ui::RectMath::ScreenRect(*frameNode->GetRectTransform());
+        EXPECT_GE(frame.y, dungeon.YMax() + k_gap) << "the frame's bottom, and the menu row's top at " << dungeon.YMax();
+        auto expectInside = [&](Engine::SceneNode& node) {
+            const Engine::Rect r = Engine::Ui::RectMath::ScreenRect(*node.GetRectTransform());
+            EXPECT_TRUE(r.x >= frame.x - 0.5f && r.XMax() <= frame.XMax() + 0.5f && r.y >= frame.y - 0.5f && r.YMax() <= frame.YMax() + 0.5f)
+                << node.Name() << " from y " << r.y << " to " << r.YMax() << ", the frame from " << frame.y << " to " << frame.YMax();
+        };
+        for (auto* text : window.GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::No))
+            if (!text->GetText().empty() && !text->GetNode().GetComponentInParent<UI::BackButton>()) expectInside(text->GetNode());
+        for (auto* button : window.GetComponentsInChildren<HomeButton>(Engine::IncludeInactive::No)) expectInside(button->GetNode());
+        for (auto* button : window.GetComponentsInChildren<ModeSelectButton>(Engine::IncludeInactive::No))
+            if (auto* charm = button->CharmWindow.Get(); charm && charm->GetNode().ActiveInHierarchy()) expectInside(charm->GetNode());
+    };
+    for (const char* language : {"ja", "en_US", "zh_CN", "zh_TW"}) {
+        SCOPED_TRACE(language);
+        auto change = Language::ChangeLanguage(language);
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        Tap("Keyboard/Enter");  // no difficulty yet: the difficulty window first
+        Engine::SceneNode* difficulty = Window("DifficultyWindow");
+        ASSERT_NE(difficulty, nullptr);
+        ASSERT_TRUE(difficulty->ActiveInHierarchy());
+        {
+            SCOPED_TRACE("the difficulty window");
+            expectClearAndWhole(*difficulty);
+        }
+        Tap("Keyboard/Enter");  // Normal: the preparation window
+        Engine::SceneNode* preparation = Window("PreparationWindow");
+        ASSERT_NE(preparation, nullptr);
+        ASSERT_TRUE(preparation->ActiveInHierarchy());
+        {
+            SCOPED_TRACE("the preparation window");
+            expectClearAndWhole(*preparation);
+        }
+        Tap("Keyboard/Escape");
+        ASSERT_FALSE(preparation->ActiveInHierarchy());
+        player.SetDifficulty(Mst::Class::DifficultyType::Default);
+    }
+}
+
 // A first home after the first mission opens the menu's buttons with a notice; once it is answered the
 // menu shows where the focus is again, on the button that Enter then takes.
 class HomeUnlockNoticeTest : public ::Zelt::App::Testing::SampleScreenTest {};

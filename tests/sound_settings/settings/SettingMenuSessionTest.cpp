@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 #include <map>
 #include "sound_settings/settings/SettingsTestSupport.h"
 #include "core/input/DeviceStepsSupport.h"
@@ -274,8 +275,9 @@ TEST_F(SettingMenuSessionTest, FromTheRunTheLanguageRowIsHiddenAndTheLicenceCanc
     EXPECT_FALSE(Menu().IsLicenseLoaded());
 }
 
-TEST_F(SettingMenuSessionTest, ConfirmingTwiceClosesTheMenuAndAppliesWhatItShows) {
+TEST_F(SettingMenuSessionTest, ConfirmingBackAndTheApplyAnswerClosesTheMenuAndAppliesWhatItShows) {
     auto menu = OpenMenu(true);
+    Menu().Button(Role::Back)->Selected(false);
     Tap("Keyboard/Enter");
     EXPECT_EQ(asked, std::vector<std::string>{"d_setting_modify_confirm"});
     Answer(1);
@@ -385,6 +387,41 @@ TEST_F(SettingMenuSessionTest, OnASteamDeckTheConsoleLayoutLeavesTheWindowRowsOu
 namespace Zelt::App::Settings::Testing {
 namespace {
 
+// The menu opens on its top row, lit, so that the first Down goes into the rows: the language from
+// the title and the home, the turn end from a run. The turn end is saved Off so that the first toggle
+// and the chosen one differ.
+TEST_F(SettingMenuSessionTest, TheMenuOpensOnItsTopRowAndDownGoesIntoTheRows) {
+    Setting()->SetAutoTurnEnd(P::AutoTurnEndType::Off);
+    const int cardSkip = static_cast<int>(Setting()->CardSkip());
+    struct Case {
+        bool showLanguage;
+        std::function<UI::SelectableUIBase*()> first;
+        std::function<UI::SelectableUIBase*()> afterDown;
+    };
+    const Case cases[] = {
+        {true, [&] { return Menu().Dropdown(); },
+         [&] { return Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::Off)); }},
+        {false, [&] { return Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::On)); },
+         [&] { return Menu().FindToggle(SettingType::CardSkip, cardSkip); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.showLanguage ? "from the title" : "from a run");
+        auto menu = OpenMenu(c.showLanguage);
+        UI::SelectableUIBase* ui = nullptr;
+        ASSERT_TRUE(Menu().Group()->TryGetCurrentUI(ui));
+        ASSERT_NE(c.first(), nullptr);
+        EXPECT_EQ(ui, c.first());
+        EXPECT_TRUE(ui->IsSelected());
+        EXPECT_FALSE(Menu().Button(Role::Back)->IsSelected());
+        Tap("Keyboard/DownArrow");
+        ASSERT_TRUE(Menu().Group()->TryGetCurrentUI(ui));
+        ASSERT_NE(c.afterDown(), nullptr);
+        EXPECT_EQ(ui, c.afterDown());
+        EXPECT_FALSE(Menu().Dropdown()->CachedMeshDropdown()->IsShow());
+        Close(menu, 0);
+    }
+}
+
 TEST_F(SettingMenuSessionTest, KeysMoveTheFocusAlongTheRowsAndTheirChosenToggles) {
     auto menu = OpenMenu(true);
     auto current = [&] {
@@ -392,9 +429,6 @@ TEST_F(SettingMenuSessionTest, KeysMoveTheFocusAlongTheRowsAndTheirChosenToggles
         Menu().Group()->TryGetCurrentUI(ui);
         return ui;
     };
-    // The back button has the focus first: a confirm would close the menu as it stands.
-    EXPECT_EQ(current(), Menu().Button(Role::Back));
-    Menu().Dropdown()->Selected(false);
     EXPECT_EQ(current(), Menu().Dropdown());
     Tap("Keyboard/DownArrow");
     EXPECT_EQ(current(), Menu().FindToggle(SettingType::AutoTurnEnd, static_cast<int>(P::AutoTurnEndType::On)));
