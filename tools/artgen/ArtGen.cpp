@@ -1139,12 +1139,14 @@ void DrawBackdrop(Raster& r, const std::string& motif, const std::string& words,
     s.Render(r, 0.0f, 0.0f, W, Rgba{}, 0.0f);
 }
 
-// A character's outfit by its words: the night garb in blue with stars, the mantle in moss; empty for
-// the everyday clothes and for creatures (a moss crab keeps its shell).
+// A character's outfit by its words: the night garb in blue with stars, the mantle in moss, the
+// lamplighter's amber coat with its lantern; empty for the everyday clothes and for creatures (a moss
+// crab keeps its shell, a lamp moth its wings).
 std::string Outfit(const std::string& motif, const std::string& words) {
     if (motif != "witch" && motif != "broch" && motif != "merchant") return {};
     if (words.find("star") != std::string::npos) return "stars";
     if (words.find("moss") != std::string::npos) return "moss";
+    if (words.find("lamp") != std::string::npos) return "lamp";
     return {};
 }
 
@@ -1214,8 +1216,8 @@ SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look,
             const std::string words = Words(key, kind);
             const bool boss = words.find("boss") != std::string::npos;
             const std::string outfit = Outfit(d.motif, words);
-            const bool stars = outfit == "stars", moss = outfit == "moss";
-            Figure(s, d.motif, stars ? 225.0f : moss ? 105.0f : d.hue, h, boss);
+            const bool stars = outfit == "stars", moss = outfit == "moss", lamp = outfit == "lamp";
+            Figure(s, d.motif, stars ? 225.0f : moss ? 105.0f : lamp ? 25.0f : d.hue, h, boss);
             if (stars) {
                 for (const Pt p : {Pt{0.44f, 0.56f}, Pt{0.57f, 0.7f}, Pt{0.6f, 0.52f}}) {
                     s.SetTransform(0.0f, 0.11f, {0.5f, 0.5f}, {p.x - 0.5f, p.y - 0.5f});
@@ -1226,6 +1228,17 @@ SDL_Surface* DrawKey(const std::string& key, const std::string& kind, Look look,
             if (moss) {
                 s.P({{0.34f, 0.46f}, {0.66f, 0.46f}, {0.74f, 0.72f}, {0.26f, 0.72f}}, FromHsv(100, 0.55f, 0.45f));
                 for (float x : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f}) s.C(x, 0.72f, 0.045f, FromHsv(90, 0.6f, 0.6f), false);
+            }
+            if (lamp) {
+                // An amber coat open down the front, and a lit lantern held out at the side.
+                s.P({{0.36f, 0.46f}, {0.64f, 0.46f}, {0.72f, 0.76f}, {0.28f, 0.76f}},
+                    FromHsv(36, 0.85f, 0.95f));
+                s.P({{0.48f, 0.46f}, {0.52f, 0.46f}, {0.55f, 0.76f}, {0.45f, 0.76f}}, FromHsv(20, 0.6f, 0.3f),
+                    false);
+                s.L(0.74f, 0.5f, 0.78f, 0.56f, 0.015f, dark, false);
+                s.SetTransform(0.0f, 0.2f, {0.5f, 0.5f}, {0.28f, 0.16f});
+                Symbol(s, "lantern", kWhite, FromHsv(45, 0.6f, 1.0f), dark);
+                s.ResetTransform();
             }
             s.Render(r, ox, oy, side, dark, 0.015f);
             break;

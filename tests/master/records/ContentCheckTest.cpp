@@ -1091,6 +1091,48 @@ TEST(ShippedVoices, EnemyLinesBelongToAnEnemyThatSpeaks) {
             EXPECT_TRUE(spoken.contains(tag + " " + group) || spoken.contains(std::string(" ") + group)) << tag << " has no " << group;
 }
 
+// Buying a costume the player already owns spends the points and gives nothing, so a costume the point
+// exchange sells comes by no other road: the first commission's outfit was on sale for 400 points too.
+TEST(ShippedCostumes, ThePointExchangeSellsOnlyCostumesNoOtherRoadGives) {
+    struct Road {
+        const char* name;
+        const char* table;
+        const char* kindField;
+        const char* kind;
+        const char* costumeField;
+    };
+    const Road roads[] = {
+        {"the point exchange", "StyleAbility", "Type", "CostumeActivate", "TypeValue"},
+        {"a commission's reward", "CommissionReward", "Type", "Costume", "Value"},
+        {"a run's reward", "Reward", "Type", "Costume", "MasterID"},
+        {"a new player's outfit", "Costume", "UnlockType", "Default", "ID"},
+        {"a DLC", "Costume", "UnlockType", "DLC", "ID"},
+    };
+    std::set<std::string> soldAbilities;  // an ability no level sells is no road
+    for (const Json& level : ReadJson(SourceDir() / "content/master/StyleLevel.json"))
+        soldAbilities.insert(level["AbilityID"].get<std::string>());
+    std::map<std::string, std::vector<std::string>> roadsOf;
+    for (const Road& road : roads) {
+        for (const Json& row :
+             ReadJson(SourceDir() / "content/master" / (std::string(road.table) + ".json"))) {
+            if (row[road.kindField] != road.kind) continue;
+            if (std::string_view(road.table) == "StyleAbility" &&
+                !soldAbilities.contains(row["ID"].get<std::string>()))
+                continue;
+            roadsOf[row[road.costumeField].get<std::string>()].push_back(road.name);
+        }
+    }
+    int sold = 0;
+    for (const auto& [costume, ways] : roadsOf) {
+        if (std::find(ways.begin(), ways.end(), std::string(roads[0].name)) == ways.end()) continue;
+        ++sold;
+        std::string all;
+        for (const auto& way : ways) all += (all.empty() ? "" : ", ") + way;
+        EXPECT_EQ(ways.size(), 1u) << costume << " comes by " << all;
+    }
+    EXPECT_GT(sold, 0) << "the point exchange sells no costume";
+}
+
 TEST(ContentCheckCameraTimelines, ANamedCameraTimelineWithoutItsDirectorObjectIsAProblem) {
     const fs::path root = FreshContentRoot("content_check_camera_timelines");
     WriteText(root / "master" / "Reaction.json",

@@ -398,9 +398,13 @@ TEST(ArtGenContent, ACostumesIconWearsItsModelsOutfit) {
         const char* kind;
         const char* motif;
     };
-    for (const Case& c : {Case{"Costume/CH_tirwen_star01", "tirwen", "witch+stars"}, Case{"Costume/CH_tirwen_moss01", "tirwen", "witch+moss"},
+    for (const Case& c : {Case{"Costume/CH_tirwen_star01", "tirwen", "witch+stars"},
+                          Case{"Costume/CH_tirwen_moss01", "tirwen", "witch+moss"},
+                          Case{"Costume/CH_tirwen_lamp01", "tirwen", "witch+lamp"},
                           Case{"Costume/CH_broch_star01", "broch", "broch+stars"},
-                          Case{"Enemies/enemy_moss_crab", "Kani Normal", "crab"}})  // a creature wears no outfit
+                          // a creature wears no outfit
+                          Case{"Enemies/enemy_moss_crab", "Kani Normal", "crab"},
+                          Case{"Enemies/enemy_lamp_moth", "Tori Normal", "moth"}})
         EXPECT_EQ(MotifOf(c.key, c.kind, Look::Figure), c.motif) << c.key;
 }
 
