@@ -96,7 +96,6 @@ SceneNode& MakeSliderNode(SceneNode& parent, const std::string& name, Engine::Ve
     node.AddComponent<Engine::Ui::Image>().SetColor(k_toggleOffColor);
     // The focus shows as a frame around the bar: a lit track would read as a full bar.
     UI::AddFocusFrame(node, 4.0f, UI::k_focusFrameColor);
-    UI::TemplateLayout::MakePanel("Track", node, {0, 0}, size, k_toggleOffColor);
     auto& slider = node.AddComponent<Engine::Ui::Slider>();
     slider.SetRange(0.0f, 10.0f);
     slider.SetWholeNumbers(true);

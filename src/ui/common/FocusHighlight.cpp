@@ -11,7 +11,8 @@ namespace Zelt::App::UI {
 void FocusHighlight::Update() {
     auto* image = GetNode().GetComponent<Engine::Ui::Image>();
     if (!image) return;
-    const Engine::SceneNode* watched = m_watchParent ? GetNode().Parent() : &GetNode();
+    const Engine::SceneNode* watched = &GetNode();
+    for (int i = 0; i < m_watchLevelsUp && watched; ++i) watched = watched->Parent();
     if (m_hasLocked && watched) {
         if (auto* widget = watched->GetComponent<Engine::Ui::Selectable>(); widget && !widget->Interactable()) {
             image->SetColor(m_locked);
@@ -24,15 +25,33 @@ void FocusHighlight::Update() {
 
 void AddFocusFrame(Engine::SceneNode& parent, float border, Engine::Color focused) {
     Engine::SceneNode& frame = Engine::SceneNode::CreateUi("FocusFrame", &parent);
-    Engine::RectTransform& rect = *frame.GetRectTransform();
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({1, 1});
-    rect.SetSizeDelta({border * 2, border * 2});
-    auto& image = frame.AddComponent<Engine::Ui::Image>();
-    image.SetRaycastTarget(false);
+    Engine::RectTransform& outer = *frame.GetRectTransform();
+    outer.SetAnchorMin({0, 0});
+    outer.SetAnchorMax({1, 1});
+    outer.SetSizeDelta({border * 2, border * 2});
+    // The sides stand between the top and the bottom, so that no corner is drawn twice.
+    struct Edge {
+        const char* name;
+        Engine::Vector2 anchorMin, anchorMax, sizeDelta, position;
+    };
+    const float b = border;
+    const Edge edges[] = {{"Top", {0, 1}, {1, 1}, {0, b}, {0, -b * 0.5f}},
+                          {"Bottom", {0, 0}, {1, 0}, {0, b}, {0, b * 0.5f}},
+                          {"Left", {0, 0}, {0, 1}, {b, -b * 2}, {b * 0.5f, 0}},
+                          {"Right", {1, 0}, {1, 1}, {b, -b * 2}, {-b * 0.5f, 0}}};
     const Engine::Color hidden{focused.r, focused.g, focused.b, 0.0f};
-    image.SetColor(hidden);
-    frame.AddComponent<FocusHighlight>(hidden, focused, true);
+    for (const Edge& edge : edges) {
+        Engine::SceneNode& node = Engine::SceneNode::CreateUi(edge.name, &frame);
+        Engine::RectTransform& rect = *node.GetRectTransform();
+        rect.SetAnchorMin(edge.anchorMin);
+        rect.SetAnchorMax(edge.anchorMax);
+        rect.SetSizeDelta(edge.sizeDelta);
+        rect.SetAnchoredPosition(edge.position);
+        auto& image = node.AddComponent<Engine::Ui::Image>();
+        image.SetRaycastTarget(false);
+        image.SetColor(hidden);
+        node.AddComponent<FocusHighlight>(hidden, focused, 2);
+    }
 }
 
 }  // namespace Zelt::App::UI

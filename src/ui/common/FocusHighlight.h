@@ -1,7 +1,7 @@
 #pragma once
 // The focus look of a built-in template: tints the node's image while the event system has the node
-// (or, for a frame behind a widget, its parent) selected, so keyboard and gamepad players see where the
-// focus is.
+// (or, for an edge of a focus frame, the widget the frame rings) selected, so keyboard and gamepad
+// players see where the focus is.
 
 #include "engine/runtime/MathColor.h"
 #include "engine/scene/Component.h"
@@ -14,8 +14,9 @@ inline constexpr Engine::Color k_focusFrameColor{0.95f, 0.62f, 0.18f, 1.0f};
 
 class FocusHighlight : public Engine::Component {
 public:
-    FocusHighlight(Engine::Color normal, Engine::Color focused, bool watchParent = false)
-        : m_normal(normal), m_focused(focused), m_watchParent(watchParent) {}
+    // `watchLevelsUp`: how far up the watched node is, 0 the node itself.
+    FocusHighlight(Engine::Color normal, Engine::Color focused, int watchLevelsUp = 0)
+        : m_normal(normal), m_focused(focused), m_watchLevelsUp(watchLevelsUp) {}
 
     // The look while the watched node's widget is not interactable (a locked button); without one such
     // a widget keeps its normal look.
@@ -31,11 +32,12 @@ private:
     Engine::Color m_focused;
     Engine::Color m_locked{};
     bool m_hasLocked = false;
-    bool m_watchParent;
+    int m_watchLevelsUp;
 };
 
-// A frame just outside the parent's rectangle, drawn behind what the parent holds when it is made
-// first, lit while the parent has the focus.
+// A ring `border` thick just outside the parent's rectangle, lit while the parent has the focus. Only
+// the ring: the parent's own face, whatever it leaves open, never takes the focus colour. The node
+// "FocusFrame" spans the ring's outer rectangle and holds its four edges.
 void AddFocusFrame(Engine::SceneNode& parent, float border, Engine::Color focused);
 
 }  // namespace Zelt::App::UI

@@ -184,12 +184,9 @@ PermissionDialog& BuildPermissionDialog(SceneNode& root) {
         SceneNode& node = Place(SceneNode::CreateUi(name, &panel), {x, -150}, {420, 56});
         constexpr Color k_linkColor{0.16f, 0.2f, 0.3f, 1.0f};
         node.AddComponent<Ui::Image>().SetColor(k_linkColor);
-        // A frame round the link while it has the focus; the fill over the frame's middle keeps the
-        // link's own look, so its caption stays readable.
+        // A ring round the link while it has the focus: the link keeps its own look, so its caption
+        // stays readable.
         UI::AddFocusFrame(node, 5.0f, UI::k_focusFrameColor);
-        auto& fill = Stretch(SceneNode::CreateUi("Fill", &node)).AddComponent<Ui::Image>();
-        fill.SetColor(k_linkColor);
-        fill.SetRaycastTarget(false);
         Ui::Text& text = MakeText("Text", node, {0, 0}, {400, 50}, 28, Ui::TextAnchor::MiddleCenter);
         text.SetText(TextTable::GetUIText(captionKey));
         text.GetNode().AddComponent<UI::LocalizedUiText>(captionKey);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/prefs/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -110,8 +113,14 @@ TEST_F(PermissionDialogTest, KeysReachTheLinksWhichOpenTheirPagesAndLeaveTheWait
     auto* privacy = &dialog->Root()->GetTransform().Find("PrivacyLink")->GetNode();
     auto* agree = &dialog->Buttons()[0]->GetNode();
     auto* disagree = &dialog->Buttons()[1]->GetNode();
-    auto frameAlpha = [](SceneNode* link) {
-        return link->GetTransform().Find("FocusFrame")->GetNode().GetComponent<Ui::Image>()->GetColor().a;
+    // The faintest and the strongest edge of a link's focus ring.
+    auto ringAlphas = [](SceneNode* link) {
+        std::pair<float, float> alphas{1.0f, 0.0f};
+        for (const auto* edge : link->GetTransform().Find("FocusFrame")->GetNode().GetComponentsInChildren<Ui::Image>()) {
+            alphas.first = std::min(alphas.first, edge->GetColor().a);
+            alphas.second = std::max(alphas.second, edge->GetColor().a);
+        }
+        return alphas;
     };
     // Each key from where the last one left the focus.
     const struct {
@@ -126,9 +135,9 @@ TEST_F(PermissionDialogTest, KeysReachTheLinksWhichOpenTheirPagesAndLeaveTheWait
         Tap(step.key);
         EXPECT_EQ(Ui::EventSystem::Instance().CurrentSelected(), step.focused) << step.key << " to " << step.focused->Name();
     }
-    // The focused link shows its frame; the other does not.
-    EXPECT_GT(frameAlpha(terms), 0.5f);
-    EXPECT_EQ(frameAlpha(privacy), 0.0f);
+    // The focused link shows its whole ring; the other none of it.
+    EXPECT_GT(ringAlphas(terms).first, 0.5f);
+    EXPECT_EQ(ringAlphas(privacy).second, 0.0f);
     Tap("Keyboard/Enter");
     Tap("Keyboard/RightArrow");
     Tap("Gamepad/South");

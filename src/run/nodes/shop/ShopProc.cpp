@@ -98,39 +98,9 @@ Vector2 CellPosition(int column, int row) {
 
 constexpr float k_focusBorder = 8.0f;
 
-// The focus of a rack slot as four edges just outside it: a frame filled behind the slot showed wherever
-// the slot's face left it open, all over a sold slot (whose face is gone) and round a charm's icon.
-void AddFocusOutline(SceneNode& parent) {
-    struct Edge {
-        const char* name;
-        Vector2 anchorMin, anchorMax, sizeDelta, position;
-    };
-    constexpr float b = k_focusBorder;
-    const Edge edges[] = {{"FocusTop", {0, 1}, {1, 1}, {b * 2, b}, {0, b * 0.5f}},
-                          {"FocusBottom", {0, 0}, {1, 0}, {b * 2, b}, {0, -b * 0.5f}},
-                          {"FocusLeft", {0, 0}, {0, 1}, {b, 0}, {-b * 0.5f, 0}},
-                          {"FocusRight", {1, 0}, {1, 1}, {b, 0}, {b * 0.5f, 0}}};
-    const Color hidden{UI::k_focusFrameColor.r, UI::k_focusFrameColor.g, UI::k_focusFrameColor.b, 0.0f};
-    for (const Edge& edge : edges) {
-        SceneNode& node = SceneNode::CreateUi(edge.name, &parent);
-        RectTransform& rect = *node.GetRectTransform();
-        rect.SetAnchorMin(edge.anchorMin);
-        rect.SetAnchorMax(edge.anchorMax);
-        rect.SetSizeDelta(edge.sizeDelta);
-        rect.SetAnchoredPosition(edge.position);
-        auto& image = node.AddComponent<Ui::Image>();
-        image.SetRaycastTarget(false);
-        image.SetColor(hidden);
-        node.AddComponent<UI::FocusHighlight>(hidden, UI::k_focusFrameColor, true);
-    }
-}
-
-enum class FocusLook { Frame, Outline };
-
 template <class TButton = UI::SelectableButton>
-TButton& MakeButton(SceneNode& node, Color color, FocusLook look = FocusLook::Frame) {
-    if (look == FocusLook::Outline) AddFocusOutline(node);
-    else UI::AddFocusFrame(node, k_focusBorder, UI::k_focusFrameColor);
+TButton& MakeButton(SceneNode& node, Color color) {
+    UI::AddFocusFrame(node, k_focusBorder, UI::k_focusFrameColor);
     node.AddComponent<Ui::Image>().SetColor(color);
     node.AddComponent<Ui::Button>();
     node.AddComponent<ClipPlayer>(FocusClips());
@@ -152,7 +122,7 @@ ProductButtonView MakeProductButton(const std::string& name, SceneNode& parent, 
     ProductButtonView view;
     view.root = &node;
     SceneNode& buttonNode = Stretch(SceneNode::CreateUi("Button", &node));
-    view.button = &MakeButton<ShopProductButton>(buttonNode, Color{1, 1, 1, 0.04f}, FocusLook::Outline);
+    view.button = &MakeButton<ShopProductButton>(buttonNode, Color{1, 1, 1, 0.04f});
     view.content = &Place(SceneNode::CreateUi("Content", &buttonNode), {0, 25}, {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     // The price row keeps its dark plate under the focus, so that every price colour reads on it.
     SceneNode& plate = Place(SceneNode::CreateUi("PricePlate", &node), {0, -175}, {UI::FaceTemplates::k_cardWidth, 50});
