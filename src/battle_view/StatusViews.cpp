@@ -68,6 +68,8 @@ constexpr int k_commentarySlideSteps = 8;
 // the least: the screen's band over the figures holds a single banner, and barely.
 constexpr float k_commentaryShrinkStep = 0.05f;
 constexpr int k_commentaryShrinkSteps = 10;
+// Down to three quarters of its size an explanation still reads well.
+constexpr int k_commentaryReadableSteps = 5;
 // The top-left buttons' right edge and lower edge, in parts of the screen's width and height from its
 // lower left corner, with a margin; the money beside them reaches further right. The menu button
 // stands in the top-right corner.
@@ -303,8 +305,11 @@ private:
 // rises over the enemy's head: beside its intents, over them, else the nearest gap between the others'
 // intents and the corners, and last in a row over every enemy's intents. Every place is tried for the
 // whole explanation, one banner under another, then in columns side by side where a column is too
-// tall; where none holds it, the explanation shrinks step by step until one does. With no room
-// anywhere it keeps the first place at its full size, in one column.
+// tall; where none holds it, the explanation shrinks step by step until one does. While a card's
+// target is chosen the rows of the choice fill the top: the explanation keeps clear of its own row,
+// which the player reads while choosing, and of the others' where it can; they give way before it
+// shrinks below a readable size, and last it may stand nearer another figure than its own. With no
+// room anywhere it keeps the first place at its full size, in one column, under the rows.
 class EnemyCommentaryAnchor final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
@@ -375,53 +380,19 @@ protected:
                            : Engine::Vector2{k_commentaryWidth * static_cast<float>(UI::CommentaryPanel::ColumnsFilled(entries, c)),
                                              k_commentaryHeight * static_cast<float>(UI::CommentaryPanel::RowsFor(entries, c))};
 
+        m_search = {centre, clearance, right, intentsTop, maxColumns, entries};
         Engine::Vector2 place{};
         float scale = 1.0f;
         int columns = 1;
         bool found = false;
-        for (int step = 0; !found && step <= k_commentaryShrinkSteps; ++step) {
-            scale = 1.0f - static_cast<float>(step) * k_commentaryShrinkStep;
-            // Fewer columns first: a column reads down from the intent, a row only where nothing taller fits.
-            for (columns = 1; !found && columns <= maxColumns; ++columns) {
-                if (UI::CommentaryPanel::ColumnsFilled(entries, columns) != columns) continue;
-                m_fullWidth = m_sizes[static_cast<std::size_t>(columns - 1)].x;
-                m_fullHeight = m_sizes[static_cast<std::size_t>(columns - 1)].y;
-                const float w = m_fullWidth * scale;
-                const float h = m_fullHeight * scale;
-                const float rightAt = centre.x + clearance;
-                const float leftAt = centre.x - clearance - w;
-                // Over the head the explanation's lower edge clears the figure's box; higher up, every
-                // enemy's intents.
-                const float raisedY =
-                    parent->InverseTransformPoint({0.0f, figure.y + figure.height + k_commentaryGap, 0.0f}).y + h;
-                const float overIntentsY = parent->InverseTransformPoint({0.0f, intentsTop + k_commentaryGap, 0.0f}).y + h;
-                const float besideIntentsRight =
-                    parent->InverseTransformPoint({intents.x + intents.width + k_commentaryGap, 0.0f, 0.0f}).x;
-                const float besideIntentsLeft =
-                    parent->InverseTransformPoint({intents.x - k_commentaryGap, 0.0f, 0.0f}).x - w;
-                const float middle = centre.x - w / 2.0f;
-                const Engine::Vector2 first[] = {
-                    {right ? rightAt : leftAt, LevelFor(*parent, right ? rightAt : leftAt, centre.y)},
-                    {right ? leftAt : rightAt, LevelFor(*parent, right ? leftAt : rightAt, centre.y)},
-                    {right ? besideIntentsRight : besideIntentsLeft, raisedY},
-                    {right ? besideIntentsLeft : besideIntentsRight, raisedY},
-                    {middle, raisedY},
-                };
-                if (step == 0 && columns == 1) place = first[0];
-                m_edgeCount = 0;
-                for (const auto& candidate : first)
-                    if (!found && IsClear(*parent, *fieldView, candidate, scale)) {
-                        place = candidate;
-                        found = true;
-                    }
-                if (!found) found = SlideInto(*parent, *fieldView, middle, w, raisedY, scale, place);
-                if (!found && IsClear(*parent, *fieldView, {middle, overIntentsY}, scale)) {
-                    place = {middle, overIntentsY};
-                    found = true;
-                }
-                if (!found) found = SlideInto(*parent, *fieldView, middle, w, overIntentsY, scale, place);
-            }
-            if (found) --columns;
+        m_othersRowInWay = false;
+        // The stages only the rows change are searched only while another enemy's row stood in the way.
+        for (const auto& stage : k_stages) {
+            if (!stage.keepOthersRows && !m_othersRowInWay) continue;
+            m_keepOthersRows = stage.keepOthersRows;
+            m_nearestOwn = stage.nearestOwn;
+            found = Search(*parent, *fieldView, stage.firstStep, stage.lastStep, place, scale, columns);
+            if (found) break;
         }
         if (!found) {
             scale = 1.0f;
@@ -436,6 +407,85 @@ protected:
 private:
     static constexpr int k_maxEdges = 24;
     static constexpr int k_maxSlides = 2 * k_commentarySlideSteps + 2 * k_maxEdges;
+
+    // What the search keeps to, in the order it gives way, and the shrink steps it tries.
+    struct Stage {
+        bool keepOthersRows;
+        bool nearestOwn;  // no nearer another figure than its own
+        int firstStep;
+        int lastStep;
+    };
+    static constexpr Stage k_stages[] = {
+        {true, true, 0, k_commentaryReadableSteps},
+        {false, true, 0, k_commentaryReadableSteps},
+        {true, true, k_commentaryReadableSteps + 1, k_commentaryShrinkSteps},
+        {false, true, k_commentaryReadableSteps + 1, k_commentaryShrinkSteps},
+        {false, false, 0, k_commentaryShrinkSteps},
+    };
+    // What the frame's search starts from.
+    struct SearchFrom {
+        Engine::Vector3 centre{};
+        float clearance = 0.0f;
+        bool right = true;
+        float intentsTop = 0.0f;
+        int maxColumns = 1;
+        int entries = 1;
+    };
+
+    // Every place at every size of these steps and every column count, the largest first; place is
+    // left at the first one tried at full size when none holds the explanation.
+    bool Search(Engine::Transform& parent, const FieldView& fieldView, int firstStep, int lastStep,
+                Engine::Vector2& place, float& scale, int& columns) {
+        const auto& [centre, clearance, right, intentsTop, maxColumns, entries] = m_search;
+        const Engine::Rect figure = m_figure;
+        const Engine::Rect intents = m_intents;
+        bool found = false;
+        for (int step = firstStep; !found && step <= lastStep; ++step) {
+            scale = 1.0f - static_cast<float>(step) * k_commentaryShrinkStep;
+            // Fewer columns first: a column reads down from the intent, a row only where nothing taller fits.
+            for (columns = 1; !found && columns <= maxColumns; ++columns) {
+                if (UI::CommentaryPanel::ColumnsFilled(entries, columns) != columns) continue;
+                m_fullWidth = m_sizes[static_cast<std::size_t>(columns - 1)].x;
+                m_fullHeight = m_sizes[static_cast<std::size_t>(columns - 1)].y;
+                const float w = m_fullWidth * scale;
+                const float h = m_fullHeight * scale;
+                const float rightAt = centre.x + clearance;
+                const float leftAt = centre.x - clearance - w;
+                // Over the head the explanation's lower edge clears the figure's box; higher up, every
+                // enemy's intents.
+                const float raisedY =
+                    parent.InverseTransformPoint({0.0f, figure.y + figure.height + k_commentaryGap, 0.0f}).y + h;
+                const float overIntentsY = parent.InverseTransformPoint({0.0f, intentsTop + k_commentaryGap, 0.0f}).y + h;
+                const float besideIntentsRight =
+                    parent.InverseTransformPoint({intents.x + intents.width + k_commentaryGap, 0.0f, 0.0f}).x;
+                const float besideIntentsLeft =
+                    parent.InverseTransformPoint({intents.x - k_commentaryGap, 0.0f, 0.0f}).x - w;
+                const float middle = centre.x - w / 2.0f;
+                const Engine::Vector2 first[] = {
+                    {right ? rightAt : leftAt, LevelFor(parent, right ? rightAt : leftAt, centre.y)},
+                    {right ? leftAt : rightAt, LevelFor(parent, right ? leftAt : rightAt, centre.y)},
+                    {right ? besideIntentsRight : besideIntentsLeft, raisedY},
+                    {right ? besideIntentsLeft : besideIntentsRight, raisedY},
+                    {middle, raisedY},
+                };
+                if (step == 0 && columns == 1) place = first[0];
+                m_edgeCount = 0;
+                for (const auto& candidate : first)
+                    if (!found && IsClear(parent, fieldView, candidate, scale)) {
+                        place = candidate;
+                        found = true;
+                    }
+                if (!found) found = SlideInto(parent, fieldView, middle, w, raisedY, scale, place);
+                if (!found && IsClear(parent, fieldView, {middle, overIntentsY}, scale)) {
+                    place = {middle, overIntentsY};
+                    found = true;
+                }
+                if (!found) found = SlideInto(parent, fieldView, middle, w, overIntentsY, scale, place);
+            }
+            if (found) --columns;
+        }
+        return found;
+    }
 
     static CommentaryFit* Fit() {
         auto* controller = UI::CommentaryPanelController::TryInstance();
@@ -520,13 +570,19 @@ private:
         // What it explains stays in sight: the enemy's own intents and figure.
         keepOff(m_intents);
         keepOff(m_figure);
-        // The other enemies' rows of a card's target choice, while it shows them; its own row it may
-        // cover, as its intents: the column tells what they show.
+        // The rows of a card's target choice, while it shows them: its own always, the others' unless
+        // no place clear of them is left.
         if (auto* selector = Selector())
             for (const auto& element : selector->Elements()) {
                 auto* row = element.Get();
-                if (!row || !row->GetNode().ActiveInHierarchy() || row->Guid() == m_view->Guid()) continue;
-                if (auto* rect = row->GetNode().GetRectTransform()) keepOff(Engine::Ui::RectMath::ScreenRect(*rect));
+                auto* rect = row && row->GetNode().ActiveInHierarchy() ? row->GetNode().GetRectTransform() : nullptr;
+                if (!rect) continue;
+                const Engine::Rect plate = Engine::Ui::RectMath::ScreenRect(*rect);
+                if (row->Guid() != m_view->Guid()) {
+                    if (!m_keepOthersRows) continue;
+                    if (column.Overlaps(plate)) m_othersRowInWay = true;
+                }
+                keepOff(plate);
             }
         // Nearer another figure than its own, it would read as that one's.
         const float ownGap = HorizontalGap(column, m_figure);
@@ -535,7 +591,7 @@ private:
             if (auto* rect = ShownRect(other->ShowPosition())) {
                 const Engine::Rect figure = Engine::Ui::RectMath::ScreenRect(*rect);
                 keepOff(figure);
-                if (HorizontalGap(column, figure) < ownGap) clear = false;
+                if (m_nearestOwn && HorizontalGap(column, figure) < ownGap) clear = false;
             }
             if (auto* intents = IntentsOf(*other)) keepOff(IntentsExtent(*intents));
         }
@@ -631,6 +687,11 @@ private:
     float m_floor = 0.0f;
     Engine::Rect m_figure{};
     Engine::Rect m_intents{};
+    // Whether the other enemies' rows of the target choice count as in the way.
+    SearchFrom m_search{};
+    bool m_keepOthersRows = true;
+    bool m_nearestOwn = true;
+    bool m_othersRowInWay = false;  // one of them stood in the way of a place tried
     float m_fullWidth = k_commentaryWidth;
     float m_fullHeight = k_commentaryHeight;
     std::array<Engine::Vector2, UI::CommentaryPanel::k_maxColumns> m_sizes{};

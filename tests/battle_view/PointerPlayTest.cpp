@@ -113,6 +113,13 @@ protected:
                 banners.push_back(Engine::Ui::RectMath::ScreenRect(*banner->GetNode().GetRectTransform()));
         return banners;
     }
+    // The rows of a card's target choice on show: none outside the choice.
+    static std::vector<EnemySelectorViewElement*> ShownTargetRows() {
+        std::vector<EnemySelectorViewElement*> rows;
+        for (auto* row : Engine::FindAll<EnemySelectorViewElement>())
+            if (row->GetNode().ActiveInHierarchy()) rows.push_back(row);
+        return rows;
+    }
     // How large each shown banner is drawn against its own size: the panel shrinks to find room.
     static std::vector<float> ShownBannerScales() {
         std::vector<float> scales;
@@ -128,7 +135,10 @@ protected:
     void ExpectCommentaryClearOf(const TokenOperator::Enemy* focused) {
         const std::vector<Engine::Rect> banners = ShownBanners();
         ASSERT_FALSE(banners.empty()) << "the focused enemy explains itself";
-        for (const float scale : ShownBannerScales()) EXPECT_GE(scale, 0.75f - 0.001f) << "every banner readable";
+        // The rows of a card's target choice fill the top: there the size gives way, to half at the least.
+        const bool choosing = !ShownTargetRows().empty();
+        for (const float scale : ShownBannerScales())
+            EXPECT_GE(scale, (choosing ? 0.5f : 0.75f) - 0.001f) << "every banner readable";
         // Banners side by side abut: a rounding's overlap is none.
         for (std::size_t i = 0; i < banners.size(); ++i)
             for (std::size_t j = i + 1; j < banners.size(); ++j) {
@@ -181,11 +191,12 @@ protected:
             const auto rect = Engine::Ui::RectMath::ScreenRect(*panel->GetNode().GetRectTransform());
             for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << panel->GetNode().Name();
         }
-        // While a card's target is chosen, the other enemies' rows of the choice stay in sight.
-        for (auto* row : Engine::FindAll<EnemySelectorViewElement>()) {
-            if (!row->GetNode().ActiveInHierarchy() || row->Guid() == focused->Guid()) continue;
+        // While a card's target is chosen, the focused enemy's own row of the choice, the one being
+        // read, stays in sight (the others' give way where nothing else would).
+        for (auto* row : ShownTargetRows()) {
+            if (row->Guid() != focused->Guid()) continue;
             const auto rect = Engine::Ui::RectMath::ScreenRect(*row->GetNode().GetRectTransform());
-            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "another enemy's target row";
+            for (const auto& banner : banners) EXPECT_FALSE(Testing::Overlaps(banner, rect)) << "its own target row";
         }
         auto* hand = Engine::FindFirst<CardHandView>();
         for (int i = 0; hand && i < hand->Root()->ChildCount(); ++i) {
@@ -473,7 +484,8 @@ TEST_F(PointerPlayTest, ThePointerChoosesTheTargetAmongSeveralEnemiesOnTheirPane
 // Each enemy's explanation, pointed at from left to right and back, finds room for itself with one to
 // four enemies on the field, the partner's figure and the top-left buttons in their places: its intent
 // alone, or with statuses under it, each a banner, which make it taller than the band over the heads,
-// and with three or four taller than the room over the enemy's panel, so that they go side by side.
+// and with three or four taller than the room over the enemy's panel, so that they go side by side;
+// in the hand phase, and again while a card's target is chosen, with the choice's rows along the top.
 struct CommentaryLayoutCase {
     const char* battle;
     std::vector<std::string> buffs;  // given to every enemy before the pointer comes
@@ -500,35 +512,45 @@ TEST_P(PointerCommentaryLayoutTest, EachEnemysExplanationLeavesTheOthersAndThePa
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < enemies.size(); ++i) order.push_back(i);
     for (std::size_t i = enemies.size() - 1; i-- > 0;) order.push_back(i);
-    // Where each explanation stood, and how large, the first time: the way back finds it the same,
-    // whatever the one before had to give up.
-    std::vector<std::vector<Engine::Rect>> first(enemies.size());
-    for (std::size_t i : order) {
-        SCOPED_TRACE(i);
-        // From the first frame it shows in, every banner stands at the height it keeps.
-        std::vector<std::vector<float>> heights;
-        PointAtPanelOf(enemies[i], [&] {
-            std::vector<float> now;
-            for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
-                if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
-                    now.push_back(banner->GetNode().GetRectTransform()->Rect().height);
-            if (!now.empty()) heights.push_back(std::move(now));
-        });
-        ASSERT_FALSE(heights.empty());
-        for (const auto& frame : heights) EXPECT_EQ(frame, heights.back()) << "a banner drawn at another height first";
-        ExpectCommentaryClearOf(enemies[i]);
-        ExpectBannersFitTheirContent();
-        const auto banners = ShownBanners();
-        EXPECT_EQ(banners.size(), 1 + GetParam().buffs.size()) << "the intent and each status, every banner shown";
-        if (first[i].empty()) {
-            first[i] = banners;
-            continue;
+    // Looked at in the hand phase, then with a card's target choice open, its rows along the top.
+    for (const bool choosing : {false, true}) {
+        SCOPED_TRACE(choosing ? "choosing a target" : "in the hand phase");
+        if (choosing) {
+            PointAt(0);
+            Click();
+            ASSERT_TRUE(played.empty()) << "the card waits for its target";
+            ASSERT_EQ(ShownTargetRows().size(), enemies.size()) << "a row for each enemy";
         }
-        ASSERT_EQ(banners.size(), first[i].size());
-        for (std::size_t b = 0; b < banners.size(); ++b) {
-            EXPECT_NEAR(banners[b].x, first[i][b].x, 1.0f);
-            EXPECT_NEAR(banners[b].y, first[i][b].y, 1.0f);
-            EXPECT_NEAR(banners[b].width, first[i][b].width, 1.0f);
+        // Where each explanation stood, and how large, the first time: the way back finds it the same,
+        // whatever the one before had to give up.
+        std::vector<std::vector<Engine::Rect>> first(enemies.size());
+        for (std::size_t i : order) {
+            SCOPED_TRACE(i);
+            // From the first frame it shows in, every banner stands at the height it keeps.
+            std::vector<std::vector<float>> heights;
+            PointAtPanelOf(enemies[i], [&] {
+                std::vector<float> now;
+                for (auto* banner : Engine::FindAll<UI::CommentaryBannerBase>())
+                    if (Engine::Ui::CanvasGroup::EffectiveAlpha(banner->GetNode()) > 0.0f)
+                        now.push_back(banner->GetNode().GetRectTransform()->Rect().height);
+                if (!now.empty()) heights.push_back(std::move(now));
+            });
+            ASSERT_FALSE(heights.empty());
+            for (const auto& frame : heights) EXPECT_EQ(frame, heights.back()) << "a banner drawn at another height first";
+            ExpectCommentaryClearOf(enemies[i]);
+            ExpectBannersFitTheirContent();
+            const auto banners = ShownBanners();
+            EXPECT_EQ(banners.size(), 1 + GetParam().buffs.size()) << "the intent and each status, every banner shown";
+            if (first[i].empty()) {
+                first[i] = banners;
+                continue;
+            }
+            ASSERT_EQ(banners.size(), first[i].size());
+            for (std::size_t b = 0; b < banners.size(); ++b) {
+                EXPECT_NEAR(banners[b].x, first[i][b].x, 1.0f);
+                EXPECT_NEAR(banners[b].y, first[i][b].y, 1.0f);
+                EXPECT_NEAR(banners[b].width, first[i][b].width, 1.0f);
+            }
         }
     }
 }
