@@ -916,7 +916,8 @@ void BuildHomeScene() {
         AddPanel(windowRoot, "Shade", {0, 0}, {1920, 1080}, Engine::Color{0, 0, 0, 0.5f}, true);
         auto& body = Place(SceneNode::CreateUi("Body", &windowRoot), {0, centreY}, size);
         AddPanel(body, "Frame", {0, 0}, size, k_windowColor, true);
-        AddText(body, "Title", Text(titleKey), {0, size.y / 2 - 50}, {size.x - 40, 60}, 40);
+        // The home stays up while the settings change the language: its windows relabel themselves.
+        AddText(body, "Title", Text(titleKey), {0, size.y / 2 - 50}, {size.x - 40, 60}, 40).GetNode().AddComponent<UI::LocalizedUiText>(titleKey);
         return {&holder, &windowRoot, &body};
     };
     auto aboveMenu = [](float height) { return k_menuRowTop + k_windowGapAboveMenu + height / 2; };
@@ -925,13 +926,19 @@ void BuildHomeScene() {
     {
         constexpr Engine::Vector2 k_size{1100, 640};
         auto [holder, windowRoot, body] = makeWindow("PreparationWindow", "Home_Prep_Title", k_size, aboveMenu(k_size.y));
-        auto styles = Mst::MstMemoryManager::Style();
-        auto styleName = [&](const char* id) {
+        auto styleName = [](const char* id) {
+            auto styles = Mst::MstMemoryManager::Style();
             auto row = styles ? styles->FindByID(Mst::MstString::Borrow(id)) : nullptr;
             return row ? row->Name().Str() : std::string(id);
         };
         auto& diviner = AddButton(*body, "DivinerButton", styleName(k_divinerStyleID), static_cast<int>(R::DivinerStyle), {-250, 100}, {460, 170});
         auto& magician = AddButton(*body, "MagicianButton", styleName(k_magicianStyleID), static_cast<int>(R::MagicianStyle), {250, 100}, {460, 170});
+        // The styles' names come from the master data, in the language of the moment; the refresh
+        // stands on the canvas, which is awake while the window is still hidden.
+        canvas.AddComponent<UI::LanguageRefresh>([diviner = diviner.Label, magician = magician.Label, styleName] {
+            for (auto [label, id] : {std::pair{diviner, k_divinerStyleID}, std::pair{magician, k_magicianStyleID}})
+                if (auto* text = label.Get()) text->SetText(styleName(id));
+        });
         // The name at the top of the button, what the style does under it.
         for (HomeButton* style : {&diviner, &magician}) {
             if (auto* label = style->Label.Get()) {
@@ -943,8 +950,8 @@ void BuildHomeScene() {
             style->Description = &description;
         }
         auto& unknown = AddPanel(*body, "UnknownPanel", {250, 100}, {460, 170}, Engine::Color{0.2f, 0.2f, 0.24f, 1.0f});
-        AddText(unknown, "Text", Text("Home_Prep_Unknown"), {0, 0}, {340, 90}, 32);
-        AddText(*body, "HpLabel", Text("Home_Prep_MaxHP"), {-160, -40}, {240, 50}, 30);
+        AddText(unknown, "Text", Text("Home_Prep_Unknown"), {0, 0}, {340, 90}, 32).GetNode().AddComponent<UI::LocalizedUiText>("Home_Prep_Unknown");
+        AddText(*body, "HpLabel", Text("Home_Prep_MaxHP"), {-160, -40}, {240, 50}, 30).GetNode().AddComponent<UI::LocalizedUiText>("Home_Prep_MaxHP");
         auto& hp = AddText(*body, "Hp", "", {0, -40}, {120, 50}, 34);
         AddText(*body, "Slash", "/", {60, -40}, {40, 50}, 34);
         auto& maxHp = AddText(*body, "MaxHp", "", {120, -40}, {120, 50}, 34);
@@ -999,7 +1006,14 @@ void BuildHomeScene() {
             const bool named = Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry);
             auto& button = AddButton<ModeSelectButton>(*body, glossaryID, named ? entry->Name().Str() : glossaryID,
                                                        static_cast<int>(d), {bx, k_top - 170}, {300, 100});
-            AddText(*body, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, k_top - 260}, {k_column - 40, 70}, 24);
+            auto& line = AddText(*body, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, k_top - 260}, {k_column - 40, 70}, 24);
+            // The names and lines come from the master data, in the language of the moment.
+            canvas.AddComponent<UI::LanguageRefresh>([label = button.Label, line = Engine::Handle<Engine::Ui::Text>(&line), glossaryID, d] {
+                std::shared_ptr<const Mst::Class::Glossary> named;
+                if (auto* text = label.Get(); text && Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, named))
+                    text->SetText(named->Name().Str());
+                if (auto* text = line.Get()) text->SetText(Mst::Class::DifficultyInfo::GetText(d));
+            });
             // The charm's window hangs from its top edge and keeps only the height its texts need.
             auto& charmHolder = Place(SceneNode::CreateUi("CharmHolder", body), {bx, k_top - 560}, {560, 640});
             charmHolder.GetTransform().SetLocalScale({k_charmScale, k_charmScale, 1.0f});
@@ -1032,7 +1046,9 @@ void BuildHomeScene() {
         for (const HEntry& e : {HEntry{HomeHistoryType::Story, "Home_History_Story"}, HEntry{HomeHistoryType::PlayRecord, "Home_History_PlayRecord"},
                                 HEntry{HomeHistoryType::CardBook, "Home_History_CardBook"}, HEntry{HomeHistoryType::CharmBook, "Home_History_CharmBook"},
                                 HEntry{HomeHistoryType::CharaBook, "Home_History_CharaBook"}, HEntry{HomeHistoryType::None, "Home_History_Close"}}) {
-            buttons.push_back(&AddButton(*body, e.key, Text(e.key), static_cast<int>(e.type), {hx, 0}, {220, 100}));
+            auto& button = AddButton(*body, e.key, Text(e.key), static_cast<int>(e.type), {hx, 0}, {220, 100});
+            if (auto* label = button.Label.Get()) label->GetNode().AddComponent<UI::LocalizedUiText>(e.key);
+            buttons.push_back(&button);
             hx += 240;
         }
         Chain(buttons, true);

@@ -6,6 +6,7 @@
 
 #include "app/SampleContentSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "app/wipe/WipeManager.h"
 #include "core/input/InputSystemManager.h"
 #include "core/text/Language.h"
+#include "core/text/TextTable.h"
 #include "engine/audio/SoundSetup.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PlayerInput.h"
@@ -579,6 +581,56 @@ TEST_F(HomeWindowsTest, TheRunStartWindowsEndAboveTheMenuRowWithTheirContentsIns
         Tap("Keyboard/Escape");
         ASSERT_FALSE(preparation->ActiveInHierarchy());
         player.SetDifficulty(Mst::Class::DifficultyType::Default);
+    }
+}
+
+// A language applied in the settings while the home is up reaches its windows too, the ones shown
+// before the change and the one first shown after it: the history menu and the run's windows kept the
+// language the home was built in until a book was opened.
+TEST_F(HomeWindowsTest, TheHomesWindowsFollowALanguageChangedWhileTheHomeIsUp) {
+    auto& player = *Save::UserData::Instance().Player().Data();
+    auto expectShows = [](const char* window, const std::vector<std::string>& wanted) {
+        SCOPED_TRACE(window);
+        Engine::SceneNode* root = Window(window);
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(root->ActiveInHierarchy());
+        std::vector<std::string> texts;
+        for (auto* text : root->GetComponentsInChildren<Engine::Ui::Text>(Engine::IncludeInactive::No)) texts.push_back(text->GetText());
+        for (const auto& text : wanted) EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << "no \"" << text << "\"";
+    };
+    auto glossaryName = [](const char* id) {
+        std::shared_ptr<const Mst::Class::Glossary> entry;
+        return Mst::MstMemoryManager::Glossary()->TryFindByMasterID(id, entry) ? entry->Name().Str() : std::string("<none>");
+    };
+    auto styleName = [](const char* id) { return Mst::MstMemoryManager::Style()->FindByID(Mst::MstString(id))->Name().Str(); };
+    // The run's windows are shown once in the home's first language, the history menu not yet.
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Enter");
+    Tap("Keyboard/Escape");
+    player.SetDifficulty(Mst::Class::DifficultyType::Default);
+    for (const char* language : {"ja", "zh_TW", "en_US"}) {
+        SCOPED_TRACE(language);
+        auto change = Language::ChangeLanguage(language);
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        Tap("Keyboard/Enter");
+        expectShows("DifficultyWindow", {TextTable::GetUIText("Home_Difficulty_Title"), glossaryName("Difficulty_Easy"),
+                                         Mst::Class::DifficultyInfo::GetText(Mst::Class::DifficultyType::VeryEasy)});
+        Tap("Keyboard/Enter");
+        expectShows("PreparationWindow",
+                    {TextTable::GetUIText("Home_Prep_Title"), TextTable::GetUIText("Home_Prep_MaxHP"), styleName("s0001")});
+        Tap("Keyboard/Escape");
+        player.SetDifficulty(Mst::Class::DifficultyType::Default);
+        // The history menu, shown as its presenter shows it, for a frame.
+        Engine::SceneNode* history = Window("HistoryWindow");
+        ASSERT_NE(history, nullptr);
+        const bool holderWas = history->Parent()->ActiveSelf(), rootWas = history->ActiveSelf();
+        history->Parent()->SetActive(true);
+        history->SetActive(true);
+        app->StepFrames(1);
+        expectShows("HistoryWindow", {TextTable::GetUIText("Home_History"), TextTable::GetUIText("Home_History_CardBook"),
+                                      TextTable::GetUIText("Home_History_Close")});
+        history->SetActive(rootWas);
+        history->Parent()->SetActive(holderWas);
     }
 }
 
