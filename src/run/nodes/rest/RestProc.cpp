@@ -131,7 +131,7 @@ void RestProc::BuildView() {
 
     // Where the choices stood, which are gone by then: lower down it sat on the stage's campfire.
     auto next = Reward::Widgets::MakeButton<UI::SelectableButtonHover>("NextButton", canvas, {0.0f, -20.0f}, {300.0f, 80.0f},
-                                                                      Engine::Color(0.85f, 0.62f, 0.22f, 1.0f), 38.0f);
+                                                                      Reward::Widgets::k_nextButtonColor, 38.0f);
     next.text->SetText(UiText("UI_REWARD_NEXT"));
     m_nextButton = next.button;
     next.button->GetNode().SetActive(false);

@@ -35,6 +35,10 @@ Engine::SceneNode& ButtonNode(const std::string& name, Engine::SceneNode& parent
                               Engine::Vector2 size, Engine::Color color);
 Engine::Ui::Text& Caption(Engine::SceneNode& parent, Engine::Vector2 size, float fontSize);
 
+// The button that ends a panel: apart from the focus colour, so that a panel never seems to light two
+// things at once (its first row and this).
+inline constexpr Engine::Color k_nextButtonColor{0.2f, 0.46f, 0.38f, 1.0f};
+
 template <class TButton>
 Labeled<TButton> MakeButton(const std::string& name, Engine::SceneNode& parent, Engine::Vector2 position,
                             Engine::Vector2 size, Engine::Color color, float fontSize) {

@@ -130,7 +130,7 @@ RewardGetPanel& RewardGetPanel::BuildView(Engine::SceneNode& node) {
     panel.m_titleText->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     panel.m_content = &UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Content", &root), {k_listX, 10.0f}, {580.0f, 520.0f});
     auto next = Widgets::MakeButton<UI::SelectableButtonHover>("NextButton", root, {k_listX + 170.0f, -320.0f}, {220.0f, 76.0f},
-                                                                Engine::Color(0.85f, 0.62f, 0.22f, 1.0f), 36.0f);
+                                                                Widgets::k_nextButtonColor, 36.0f);
     next.text->SetText(Widgets::UiText("UI_REWARD_NEXT"));
     panel.m_nextButton = next.button;
 
