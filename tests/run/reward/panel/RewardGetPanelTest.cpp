@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "engine/testkit/Doubles.h"
@@ -125,6 +126,30 @@ TEST_F(RewardGetPanelTest, TakesRewardsIntoTheRunAndEndsWhenEverythingIsTaken) {
     panel.Button(2)->Submit();
     ASSERT_TRUE(app.StepUntil([&] { return wait.IsDone(); }, 10));
     EXPECT_EQ(Deck(), (std::vector<std::string>{"c3", "c1"}));
+}
+
+// Only the control with the focus wears the focus colour or one close to it: the Next button stood in an
+// orange that read as a second focus beside the first row's.
+TEST_F(RewardGetPanelTest, OnlyTheFocusedControlLooksFocused) {
+    auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})});
+    auto wait = OpenAndWait(panel);
+    const auto nearFocus = [](Engine::Color c) {
+        const Engine::Color f = UI::k_focusFrameColor;
+        return std::abs(c.r - f.r) + std::abs(c.g - f.g) + std::abs(c.b - f.b) < 0.4f && c.a > 0.5f;
+    };
+    for (int focused : {0, 1, -1}) {
+        SCOPED_TRACE(focused);
+        Engine::SceneNode* target = focused >= 0 ? &panel.Button(focused)->GetNode() : &panel.NextButton()->GetNode();
+        Engine::Ui::EventSystem::Instance().SetSelected(target);
+        app.StepFrames(1);
+        for (auto* image : panel.GetNode().GetComponentsInChildren<Engine::Ui::Image>(Engine::IncludeInactive::No)) {
+            const bool onTarget = &image->GetNode() == target || image->GetNode().Parent() == target;
+            if (!onTarget) {
+                EXPECT_FALSE(nearFocus(image->DrawColor())) << image->GetNode().Name() << " looks focused";
+            }
+        }
+    }
+    (void)wait;
 }
 
 TEST_F(RewardGetPanelTest, TheFocusedRewardShowsWhatItGivesAndPickOnesShowTheirCandidates) {
