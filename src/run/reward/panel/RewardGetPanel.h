@@ -17,6 +17,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "run/reward/RewardPanelModel.h"
+#include "run/reward/panel/PanelWidgets.h"
 #include "run/reward/RunContext.h"
 #include "run/session/RunNodes.h"
 #include "save/records/BattleParameter.h"
@@ -33,7 +34,9 @@ using Run::RewardItems::RewardDataElement;
 using Run::RewardItems::RewardPanelModel;
 using Run::RewardItems::RewardType;
 
-class RewardGetButton final : public UI::SelectableButtonHover {
+// A row takes the pointer only once it moves on it: a panel opened, or uncovered by a tutorial, under a
+// resting pointer leaves the keys their first row.
+class RewardGetButton final : public Widgets::RestingPointerHoverButton {
 public:
     static constexpr bool kCloneable = false;
     int Index() const { return m_index; }

@@ -302,6 +302,36 @@ TEST_F(RewardGetPanelTest, APickOneOpeningUnderARestingPointerLeavesTheKeysTheFi
     EXPECT_EQ(focused(), Picker()->Choice(1));
 }
 
+// A reward panel that opens (or comes out from under a tutorial) where the pointer rests leaves the focus
+// on its first row, as a pick-one does: the row under the still pointer took it, and Enter took that row.
+TEST_F(RewardGetPanelTest, APanelOpeningUnderARestingPointerLeavesTheKeysTheFirstRow) {
+    canvas->GetRectTransform()->SetSizeDelta(Engine::RectTransform::ScreenRect().Size());
+    auto focused = [](App::Reward::RewardGetPanel& panel) -> UI::SelectableUIBase* {
+        UI::SelectableUIBase* current = nullptr;
+        panel.Group()->TryGetCurrentUI(current);
+        return current;
+    };
+    // Where the second row lies, from a panel opened with the pointer away; the pointer then rests there.
+    auto& first = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})});
+    auto firstWait = OpenAndWait(first);
+    const Engine::Vector2 second = Engine::Ui::RectMath::ScreenRect(*first.Button(1)->GetNode().GetRectTransform()).Center();
+    Engine::Destroy(first.GetNode());
+    app.StepFrames(2);
+    Engine::Ui::PointerInput& pointer = Engine::Ui::PointerInput::Instance();
+    pointer.MoveTo(second);
+    app.StepFrames(3);
+
+    auto& panel = Panel(25, {PanelDrawn("r_sel", {"k1", "k2"})});
+    auto wait = OpenAndWait(panel);
+    app.StepFrames(3);
+    EXPECT_EQ(focused(panel), panel.Button(0)) << "the resting pointer took the focus";
+    // Moved on the second row, the pointer takes it.
+    pointer.MoveTo(second + Engine::Vector2{3.0f, 0.0f});
+    app.StepFrames(2);
+    EXPECT_EQ(focused(panel), panel.Button(1));
+    (void)firstWait;
+}
+
 // A click on the plate between two choices, or on its empty top, is no choice: the focused choice stays
 // lit and the keys go on from it.
 TEST_F(RewardGetPanelTest, AClickBetweenAPickOnesChoicesKeepsTheFocusedOne) {
