@@ -8,19 +8,26 @@
 
 namespace Zelt::App::UI {
 
+void FocusHighlight::Tint(Engine::Color color) {
+    if (!m_tintsOthers) {
+        if (auto* image = GetNode().GetComponent<Engine::Ui::Image>()) image->SetColor(color);
+        return;
+    }
+    for (const auto& tinted : m_tinted)
+        if (auto* image = tinted.Get()) image->SetColor(color);
+}
+
 void FocusHighlight::Update() {
-    auto* image = GetNode().GetComponent<Engine::Ui::Image>();
-    if (!image) return;
     const Engine::SceneNode* watched = &GetNode();
     for (int i = 0; i < m_watchLevelsUp && watched; ++i) watched = watched->Parent();
     if (m_hasLocked && watched) {
         if (auto* widget = watched->GetComponent<Engine::Ui::Selectable>(); widget && !widget->Interactable()) {
-            image->SetColor(m_locked);
+            Tint(m_locked);
             return;
         }
     }
     const bool focused = watched && Engine::Ui::EventSystem::Instance().CurrentSelected() == watched;
-    image->SetColor(focused ? m_focused : m_normal);
+    Tint(focused ? m_focused : m_normal);
 }
 
 void AddFocusFrame(Engine::SceneNode& parent, float border, Engine::Color focused) {
@@ -40,7 +47,9 @@ void AddFocusFrame(Engine::SceneNode& parent, float border, Engine::Color focuse
                           {"Left", {0, 0}, {0, 1}, {b, -b * 2}, {b * 0.5f, 0}},
                           {"Right", {1, 0}, {1, 1}, {b, -b * 2}, {-b * 0.5f, 0}}};
     const Engine::Color hidden{focused.r, focused.g, focused.b, 0.0f};
-    for (const Edge& edge : edges) {
+    std::array<Engine::Ui::Image*, 4> images{};
+    for (std::size_t i = 0; i < std::size(edges); ++i) {
+        const Edge& edge = edges[i];
         Engine::SceneNode& node = Engine::SceneNode::CreateUi(edge.name, &frame);
         Engine::RectTransform& rect = *node.GetRectTransform();
         rect.SetAnchorMin(edge.anchorMin);
@@ -50,8 +59,9 @@ void AddFocusFrame(Engine::SceneNode& parent, float border, Engine::Color focuse
         auto& image = node.AddComponent<Engine::Ui::Image>();
         image.SetRaycastTarget(false);
         image.SetColor(hidden);
-        node.AddComponent<FocusHighlight>(hidden, focused, 2);
+        images[i] = &image;
     }
+    frame.AddComponent<FocusHighlight>(hidden, focused, 1).TintImages(images);
 }
 
 }  // namespace Zelt::App::UI

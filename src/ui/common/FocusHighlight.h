@@ -3,9 +3,14 @@
 // (or, for an edge of a focus frame, the widget the frame rings) selected, so keyboard and gamepad
 // players see where the focus is.
 
+#include <array>
+
 #include "engine/runtime/MathColor.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Handle.h"
+#include "engine/scene/HandleRemapper.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/ui/Graphic.h"
 
 namespace Zelt::App::UI {
 
@@ -25,9 +30,23 @@ public:
         m_hasLocked = true;
     }
 
+    // Tints these images instead of the node's own: the edges of a focus frame share one look, and
+    // one highlight polls the focus for all of them.
+    void TintImages(std::array<Engine::Ui::Image*, 4> images) {
+        for (std::size_t i = 0; i < images.size(); ++i) m_tinted[i] = images[i];
+        m_tintsOthers = true;
+    }
+
     void Update() override;
+    void RemapHandles(const Engine::HandleRemapper& remapper) override {
+        for (auto& tinted : m_tinted) remapper.Remap(tinted);
+    }
 
 private:
+    void Tint(Engine::Color color);
+
+    std::array<Engine::Handle<Engine::Ui::Image>, 4> m_tinted{};
+    bool m_tintsOthers = false;
     Engine::Color m_normal;
     Engine::Color m_focused;
     Engine::Color m_locked{};

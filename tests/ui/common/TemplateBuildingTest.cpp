@@ -62,7 +62,9 @@ TEST_F(TemplateBuildingTest, TheFocusFrameLightsOnlyWhileItsParentIsSelected) {
     second.AddComponent<Ui::Selectable>();
     auto* highlight = first.GetComponentInChildren<FocusHighlight>();
     ASSERT_NE(highlight, nullptr);
-    auto* image = highlight->GetNode().GetComponent<Ui::Image>();
+    // One highlight lights the frame's edges together.
+    auto* image = highlight->GetNode().GetComponentInChildren<Ui::Image>();
+    ASSERT_NE(image, nullptr);
 
     app.StepFrames(1);
     EXPECT_EQ(image->GetColor().a, 0.0f);
