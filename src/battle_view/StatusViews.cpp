@@ -381,6 +381,22 @@ protected:
                                              k_commentaryHeight * static_cast<float>(UI::CommentaryPanel::RowsFor(entries, c))};
 
         m_search = {centre, clearance, right, intentsTop, maxColumns, entries};
+        // The search is dear: the place found stays while it is still clear by the rules it was found
+        // by and the explanation, the enemies and the target choice are the same. Now and then it runs
+        // again anyway, so that a better place freed meanwhile is taken.
+        const SearchKey key{entries, maxColumns, right, m_sizes, view, fieldView->ViewsRP().Count(), RowsShown()};
+        if (m_searched && key == m_lastKey && ++m_framesSinceSearch < k_searchRefreshFrames) {
+            m_keepOthersRows = m_lastKeepOthersRows;
+            m_nearestOwn = m_lastNearestOwn;
+            m_fullWidth = m_sizes[static_cast<std::size_t>(m_lastColumns - 1)].x;
+            m_fullHeight = m_sizes[static_cast<std::size_t>(m_lastColumns - 1)].y;
+            m_edgeCount = 0;
+            if (IsClear(*parent, *fieldView, m_lastPlace, m_lastScale)) {
+                if (fit) fit->Claim(*this, m_lastScale, m_lastColumns);
+                return;
+            }
+        }
+        m_framesSinceSearch = 0;
         Engine::Vector2 place{};
         float scale = 1.0f;
         int columns = 1;
@@ -399,12 +415,21 @@ protected:
             columns = 1;
         }
         if (fit) fit->Claim(*this, scale, columns);
+        // Only a place the search found is kept; the fallback is looked for again next frame.
+        m_searched = found;
+        m_lastKey = key;
+        m_lastPlace = place;
+        m_lastScale = scale;
+        m_lastColumns = columns;
+        m_lastKeepOthersRows = m_keepOthersRows;
+        m_lastNearestOwn = m_nearestOwn;
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
             GetTransform().SetLocalPosition({place.x, place.y, at.z});
     }
 
 private:
+    static constexpr int k_searchRefreshFrames = 30;
     static constexpr int k_maxEdges = 24;
     static constexpr int k_maxSlides = 2 * k_commentarySlideSteps + 2 * k_maxEdges;
 
@@ -431,6 +456,25 @@ private:
         int maxColumns = 1;
         int entries = 1;
     };
+    // What a frame's search depends on, as far as it is cheap to tell.
+    struct SearchKey {
+        int entries = 1;
+        int maxColumns = 1;
+        bool right = true;
+        std::array<Engine::Vector2, UI::CommentaryPanel::k_maxColumns> sizes{};
+        const void* view = nullptr;
+        int views = 0;
+        int rowsShown = 0;
+        bool operator==(const SearchKey&) const = default;
+    };
+    // The target choice's rows on show.
+    int RowsShown() {
+        int shown = 0;
+        if (auto* selector = Selector())
+            for (const auto& element : selector->Elements())
+                if (auto* row = element.Get(); row && row->GetNode().ActiveInHierarchy()) ++shown;
+        return shown;
+    }
 
     // Every place at every size of these steps and every column count, the largest first; place is
     // left at the first one tried at full size when none holds the explanation.
@@ -695,6 +739,14 @@ private:
     float m_fullWidth = k_commentaryWidth;
     float m_fullHeight = k_commentaryHeight;
     std::array<Engine::Vector2, UI::CommentaryPanel::k_maxColumns> m_sizes{};
+    SearchKey m_lastKey{};
+    bool m_searched = false;
+    int m_framesSinceSearch = 0;
+    Engine::Vector2 m_lastPlace{};
+    float m_lastScale = 1.0f;
+    int m_lastColumns = 1;
+    bool m_lastKeepOthersRows = true;
+    bool m_lastNearestOwn = true;
     std::array<Engine::Rect, k_maxEdges> m_edges{};
     int m_edgeCount = 0;
     std::array<float, k_maxSlides> m_slides{};
