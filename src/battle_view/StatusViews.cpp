@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <cmath>
 
 #include "battle/flow/BattleResultAction.h"
@@ -385,14 +386,15 @@ protected:
         // by and the explanation, the enemies and the target choice are the same. Now and then it runs
         // again anyway, so that a better place freed meanwhile is taken.
         const SearchKey key{entries, maxColumns, right, m_sizes, view, fieldView->ViewsRP().Count(), RowsShown()};
-        if (m_searched && key == m_lastKey && ++m_framesSinceSearch < k_searchRefreshFrames) {
-            m_keepOthersRows = m_lastKeepOthersRows;
-            m_nearestOwn = m_lastNearestOwn;
-            m_fullWidth = m_sizes[static_cast<std::size_t>(m_lastColumns - 1)].x;
-            m_fullHeight = m_sizes[static_cast<std::size_t>(m_lastColumns - 1)].y;
+        if (m_kept && m_kept->key == key && ++m_framesSinceSearch < k_searchRefreshFrames) {
+            const Kept& kept = *m_kept;
+            m_keepOthersRows = kept.stage->keepOthersRows;
+            m_nearestOwn = kept.stage->nearestOwn;
+            m_fullWidth = m_sizes[static_cast<std::size_t>(kept.columns - 1)].x;
+            m_fullHeight = m_sizes[static_cast<std::size_t>(kept.columns - 1)].y;
             m_edgeCount = 0;
-            if (IsClear(*parent, *fieldView, m_lastPlace, m_lastScale)) {
-                if (fit) fit->Claim(*this, m_lastScale, m_lastColumns);
+            if (IsClear(*parent, *fieldView, kept.place, kept.scale)) {
+                if (fit) fit->Claim(*this, kept.scale, kept.columns);
                 return;
             }
         }
@@ -400,15 +402,17 @@ protected:
         Engine::Vector2 place{};
         float scale = 1.0f;
         int columns = 1;
-        bool found = false;
+        const Stage* found = nullptr;
         m_othersRowInWay = false;
         // The stages only the rows change are searched only while another enemy's row stood in the way.
         for (const auto& stage : k_stages) {
             if (!stage.keepOthersRows && !m_othersRowInWay) continue;
             m_keepOthersRows = stage.keepOthersRows;
             m_nearestOwn = stage.nearestOwn;
-            found = Search(*parent, *fieldView, stage.firstStep, stage.lastStep, place, scale, columns);
-            if (found) break;
+            if (Search(*parent, *fieldView, stage.firstStep, stage.lastStep, place, scale, columns)) {
+                found = &stage;
+                break;
+            }
         }
         if (!found) {
             scale = 1.0f;
@@ -416,13 +420,8 @@ protected:
         }
         if (fit) fit->Claim(*this, scale, columns);
         // Only a place the search found is kept; the fallback is looked for again next frame.
-        m_searched = found;
-        m_lastKey = key;
-        m_lastPlace = place;
-        m_lastScale = scale;
-        m_lastColumns = columns;
-        m_lastKeepOthersRows = m_keepOthersRows;
-        m_lastNearestOwn = m_nearestOwn;
+        m_kept.reset();
+        if (found) m_kept = Kept{key, place, scale, columns, found};
         const Engine::Vector3 at = GetTransform().LocalPosition();
         if (std::abs(place.x - at.x) > 0.01f || std::abs(place.y - at.y) > 0.01f)
             GetTransform().SetLocalPosition({place.x, place.y, at.z});
@@ -466,6 +465,14 @@ private:
         int views = 0;
         int rowsShown = 0;
         bool operator==(const SearchKey&) const = default;
+    };
+    // The place the last search found, with what it was found for and by.
+    struct Kept {
+        SearchKey key;
+        Engine::Vector2 place;
+        float scale;
+        int columns;
+        const Stage* stage;
     };
     // The target choice's rows on show.
     int RowsShown() {
@@ -739,14 +746,8 @@ private:
     float m_fullWidth = k_commentaryWidth;
     float m_fullHeight = k_commentaryHeight;
     std::array<Engine::Vector2, UI::CommentaryPanel::k_maxColumns> m_sizes{};
-    SearchKey m_lastKey{};
-    bool m_searched = false;
+    std::optional<Kept> m_kept;
     int m_framesSinceSearch = 0;
-    Engine::Vector2 m_lastPlace{};
-    float m_lastScale = 1.0f;
-    int m_lastColumns = 1;
-    bool m_lastKeepOthersRows = true;
-    bool m_lastNearestOwn = true;
     std::array<Engine::Rect, k_maxEdges> m_edges{};
     int m_edgeCount = 0;
     std::array<float, k_maxSlides> m_slides{};

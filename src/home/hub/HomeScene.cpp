@@ -1002,16 +1002,15 @@ void BuildHomeScene() {
             // The button names the difficulty; its line below says what it means, and the charm it adds
             // shows in full under that.
             const std::string glossaryID = "Difficulty_" + std::string(Engine::EnumName(d));
-            std::shared_ptr<const Mst::Class::Glossary> entry;
-            const bool named = Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry);
-            auto& button = AddButton<ModeSelectButton>(*body, glossaryID, named ? entry->Name().Str() : glossaryID,
-                                                       static_cast<int>(d), {bx, k_top - 170}, {300, 100});
+            auto name = [glossaryID] {
+                std::shared_ptr<const Mst::Class::Glossary> entry;
+                return Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, entry) ? entry->Name().Str() : glossaryID;
+            };
+            auto& button = AddButton<ModeSelectButton>(*body, glossaryID, name(), static_cast<int>(d), {bx, k_top - 170}, {300, 100});
             auto& line = AddText(*body, "Text", Mst::Class::DifficultyInfo::GetText(d), {bx, k_top - 260}, {k_column - 40, 70}, 24);
             // The names and lines come from the master data, in the language of the moment.
-            canvas.AddComponent<UI::LanguageRefresh>([label = button.Label, line = Engine::Handle<Engine::Ui::Text>(&line), glossaryID, d] {
-                std::shared_ptr<const Mst::Class::Glossary> named;
-                if (auto* text = label.Get(); text && Mst::MstMemoryManager::Glossary()->TryFindByMasterID(glossaryID, named))
-                    text->SetText(named->Name().Str());
+            canvas.AddComponent<UI::LanguageRefresh>([label = button.Label, line = Engine::Handle<Engine::Ui::Text>(&line), name, d] {
+                if (auto* text = label.Get()) text->SetText(name());
                 if (auto* text = line.Get()) text->SetText(Mst::Class::DifficultyInfo::GetText(d));
             });
             // The charm's window hangs from its top edge and keeps only the height its texts need.

@@ -18,8 +18,7 @@ void FocusHighlight::Tint(Engine::Color color) {
 }
 
 void FocusHighlight::Update() {
-    const Engine::SceneNode* watched = &GetNode();
-    for (int i = 0; i < m_watchLevelsUp && watched; ++i) watched = watched->Parent();
+    const Engine::SceneNode* watched = m_watchParent ? GetNode().Parent() : &GetNode();
     if (m_hasLocked && watched) {
         if (auto* widget = watched->GetComponent<Engine::Ui::Selectable>(); widget && !widget->Interactable()) {
             Tint(m_locked);
@@ -61,7 +60,7 @@ void AddFocusFrame(Engine::SceneNode& parent, float border, Engine::Color focuse
         image.SetColor(hidden);
         images[i] = &image;
     }
-    frame.AddComponent<FocusHighlight>(hidden, focused, 1).TintImages(images);
+    frame.AddComponent<FocusHighlight>(hidden, focused, true).TintImages(images);
 }
 
 }  // namespace Zelt::App::UI

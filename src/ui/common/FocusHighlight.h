@@ -1,7 +1,7 @@
 #pragma once
 // The focus look of a built-in template: tints the node's image while the event system has the node
-// (or, for an edge of a focus frame, the widget the frame rings) selected, so keyboard and gamepad
-// players see where the focus is.
+// (or, for a focus frame, the widget the frame rings) selected, so keyboard and gamepad players see
+// where the focus is.
 
 #include <array>
 
@@ -19,9 +19,8 @@ inline constexpr Engine::Color k_focusFrameColor{0.95f, 0.62f, 0.18f, 1.0f};
 
 class FocusHighlight : public Engine::Component {
 public:
-    // `watchLevelsUp`: how far up the watched node is, 0 the node itself.
-    FocusHighlight(Engine::Color normal, Engine::Color focused, int watchLevelsUp = 0)
-        : m_normal(normal), m_focused(focused), m_watchLevelsUp(watchLevelsUp) {}
+    FocusHighlight(Engine::Color normal, Engine::Color focused, bool watchParent = false)
+        : m_normal(normal), m_focused(focused), m_watchParent(watchParent) {}
 
     // The look while the watched node's widget is not interactable (a locked button); without one such
     // a widget keeps its normal look.
@@ -51,7 +50,7 @@ private:
     Engine::Color m_focused;
     Engine::Color m_locked{};
     bool m_hasLocked = false;
-    int m_watchLevelsUp;
+    bool m_watchParent;
 };
 
 // A ring `border` thick just outside the parent's rectangle, lit while the parent has the focus. Only
