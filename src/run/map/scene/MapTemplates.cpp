@@ -45,6 +45,11 @@ constexpr float k_rowSpacing = 230.0f;
 constexpr float k_mapMargin = 240.0f;
 constexpr float k_mapHeight = 760.0f;
 constexpr float k_nodeSize = 120.0f;
+// The area title stands at the top of the map's band (its top at y 390), above the upper row's nodes
+// with their rings (up to y 177) and the boss marker (up to y 185): over the route it hid the node the
+// player is about to choose, lit from the map's opening, until it had faded out.
+constexpr Vector2 k_telopSize{1300.0f, 170.0f};
+constexpr float k_telopY = 290.0f;
 
 const Color k_darkLine{0.22f, 0.24f, 0.3f, 1.0f};
 const Color k_lightLine{0.98f, 0.82f, 0.4f, 1.0f};
@@ -126,7 +131,7 @@ void BuildMarker(SceneNode& root, bool boss) {
 }
 
 void BuildTelop(SceneNode& root) {
-    Place(root, {0, 0}, {1300, 190});
+    Place(root, {0, 0}, k_telopSize);
     auto& player = root.AddComponent<Engine::ClipPlayer>(
         Clips("Default", {{"Default", 0.0f, false}, {"in", 0.6f, false}, {"out", 0.6f, false}}));
     AddImage(root, Color{0.04f, 0.05f, 0.1f, 0.85f});
@@ -268,7 +273,7 @@ void BuildScene() {
     fields.areaNameText = &areaText;
     fields.areaNameGroup = &areaName.AddComponent<Engine::Ui::CanvasGroup>();
 
-    fields.telopRoot = &Place(SceneNode::CreateUi("TelopRoot", &canvas), {0, 160}, {1300, 190});
+    fields.telopRoot = &Place(SceneNode::CreateUi("TelopRoot", &canvas), {0, k_telopY}, k_telopSize);
     fields.telopObject = k_telopKey;
     fields.mapChPlayer = k_playerMarkerKey;
     fields.mapChBoss = k_bossMarkerKey;

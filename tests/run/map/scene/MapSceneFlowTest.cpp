@@ -18,6 +18,7 @@
 #include "run/menu/MenuTemplates.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectMath.h"
 #include "engine/ui/ScrollRect.h"
 #include "ui/common/TemplateLayout.h"
@@ -97,6 +98,43 @@ TEST_F(MapSceneTest, SubmitSkipsTheDemoAtOnce) {
     EXPECT_EQ(manager->CurrentSceneName(), SceneName::k_Map);
     EXPECT_TRUE(Proc()->IsWaitingInput());
     EXPECT_GT(Proc()->AreaNameAlpha(), 0.0f);
+}
+
+// An area's title stands in the map's band clear of the route: at no frame of the demo does a node, its
+// ring (lit on the chosen node from the start), a line or the boss marker lie under it, in the first
+// area or in the next one.
+TEST_F(MapSceneTest, TheAreaTitleCoversNothingOfTheRouteWhileItShows) {
+    auto whatLiesUnder = [this](const Engine::Rect& title) -> std::string {
+        for (auto* image : Proc()->Fields().mapViewPort->GetComponentsInChildren<Engine::Ui::Image>())
+            if (Engine::Ui::RectMath::ScreenRect(*image->GetNode().GetRectTransform()).Overlaps(title))
+                return image->GetNode().Name() + " of " + image->GetNode().Parent()->Name();
+        return {};
+    };
+    struct Area {
+        const char* mission;
+        int standingOn;  // the level the player has just finished, or -1 for a new run
+    };
+    for (const Area& area : {Area{"mission_vale1", -1}, Area{"mission_vale2", 9}}) {
+        SCOPED_TRACE(area.mission);
+        NewRun();
+        if (area.standingOn >= 0) MapRecord().SetCurrentNodeIndex(area.standingOn);
+        EnterMap();
+        ASSERT_TRUE(app->StepUntil([this] { return Proc()->IsDemoRunning() && Proc()->Telop(); }, 200));
+        EXPECT_EQ(MapRecord().CurrentMissionID(), area.mission);
+        const Engine::Rect band = Engine::Ui::RectMath::ScreenRect(*Proc()->Fields().mapViewPort->GetRectTransform());
+        int shown = 0;
+        for (; shown < 900 && Proc()->Telop(); ++shown) {
+            const Engine::Rect title = Engine::Ui::RectMath::ScreenRect(*Proc()->Telop()->GetNode().GetRectTransform());
+            ASSERT_TRUE(title.YMin() >= band.YMin() && title.YMax() <= band.YMax()) << "the title leaves the map's band";
+            const std::string under = whatLiesUnder(title);
+            ASSERT_TRUE(under.empty()) << under << " lies under the title at frame " << shown;
+            app->StepFrames(1);
+        }
+        EXPECT_GT(shown, 60) << "the demo played";
+        ASSERT_TRUE(WaitInput());
+        manager->ChangeSceneWithWipe(SceneName::k_Title);
+        ASSERT_TRUE(WaitScene(SceneName::k_Title));
+    }
 }
 
 TEST_F(MapSceneTest, TheArrowsAndTheWheelScrollTheMapAndUpAndDownKeepChoosingTheRoute) {
