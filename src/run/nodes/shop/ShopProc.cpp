@@ -87,7 +87,9 @@ constexpr Vector2 k_keeperPosition{k_detailX, -405.0f};
 constexpr float k_keeperSize = 240.0f;
 constexpr float k_productHeight = 400.0f;
 constexpr float k_rackMargin = 12.0f;
-constexpr Color k_rackBoardColor{0.15f, 0.11f, 0.09f, 0.96f};
+// Opaque: through a board that let a little of the stage through, the cave's glowing spots stood on
+// the rack as dark dots.
+constexpr Color k_rackBoardColor{0.15f, 0.11f, 0.09f, 1.0f};
 constexpr Color k_pricePlateColor{0.17f, 0.14f, 0.12f, 1.0f};
 constexpr float k_saleBadgeWidth = 96.0f;
 constexpr float k_saleBadgeX = 120.0f - k_saleBadgeWidth * 0.5f;

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/PlatformModelLoader.h"
 #include "app/scenes/SceneName.h"
 #include "app/scenes/StagePoseTrack.h"
 #include "engine/assets/Asset.h"
 #include "engine/assets/Stowage.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/RectTransform.h"
 #include "app/scenes/SceneTransitionManager.h"
 #include "app/wipe/WipeManager.h"
@@ -37,6 +39,7 @@
 #include "engine/ui/Text.h"
 #include "ui/common/FocusHighlight.h"
 #include "ui/common/KeyGuideText.h"
+#include "ui/common/TemplateLayout.h"
 #include "ui/faces/CommentaryPanel.h"
 #include "ui/faces/MasterLookup.h"
 
@@ -310,6 +313,47 @@ TEST_F(ShopSceneTest, TheRackBoardBacksTheWholeGridUnderItsButtons) {
     }
     const Engine::SceneNode& name = view.ShopkeeperText()->GetNode();
     EXPECT_TRUE(!backing.Overlaps(ScreenRect(*name.GetRectTransform())) || drawnAt(name) > boardAt) << "over the keeper's name";
+}
+
+// The board hides the stage behind it wholly: a light of the stage there (the cave's glowing spots came
+// through as a dark dot under the Leave button) draws nothing on the rack, drawn black or white.
+TEST_F(ShopSceneTest, NothingOfTheStageShowsThroughTheRackBoard) {
+    ShopProc& proc = Open();
+    ShopRackView& view = *proc.View();
+    auto* stage = view.GetNode().GetComponentInChildren<DungeonPlatform::PlatformModelLoader>(Engine::IncludeInactive::Yes);
+    ASSERT_NE(stage, nullptr);
+    auto& light = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("Light", &stage->GetNode())).AddComponent<Engine::Ui::Image>();
+
+    using Engine::Ui::RectMath::ScreenRect;
+    const Engine::Rect leave = ScreenRect(*view.CloseButton()->GetNode().GetRectTransform());
+    const Engine::Rect removal = ScreenRect(*view.RemovalView().root->GetRectTransform());
+    const Engine::Rect first = ScreenRect(*view.ProductView(0).root->GetRectTransform());
+    const Engine::Rect below = ScreenRect(*view.ProductView(4).root->GetRectTransform());
+    ASSERT_FALSE(view.ProductView(3).root->ActiveSelf()) << "the fixture leaves slot 3 empty";
+    const struct {
+        const char* where;
+        Engine::Vector2 at;
+    } spots[] = {{"under the Leave button", {leave.Center().x, (leave.YMin() + removal.YMax()) * 0.5f}},
+                 {"between the rows", {first.Center().x, (first.YMin() + below.YMax()) * 0.5f}},
+                 {"an empty slot", ScreenRect(*view.ProductView(3).root->GetRectTransform()).Center()}};
+
+    Engine::SoftwareRenderer renderer;
+    const Engine::Vector2 size = renderer.TargetSize();
+    std::vector<Engine::Color> seen[2];
+    const Engine::Color lights[2] = {{0, 0, 0, 1}, {0.2f, 1, 1, 1}};
+    for (int i = 0; i < 2; ++i) {
+        light.SetColor(lights[i]);
+        app.StepFrames(1);
+        renderer.Draw();
+        for (const auto& spot : spots)
+            seen[i].push_back(renderer.GetPixel(static_cast<int>(spot.at.x), static_cast<int>(size.y - spot.at.y - 1)));
+    }
+    for (std::size_t k = 0; k < std::size(spots); ++k) {
+        SCOPED_TRACE(spots[k].where);
+        const Engine::Color dark = seen[0][k], lit = seen[1][k];
+        EXPECT_TRUE(dark.r == lit.r && dark.g == lit.g && dark.b == lit.b)
+            << "(" << dark.r << ", " << dark.g << ", " << dark.b << ") against (" << lit.r << ", " << lit.g << ", " << lit.b << ")";
+    }
 }
 
 // The keeper's states are timelines of its picture: the thanks moves it, and it stands where it stood after.
