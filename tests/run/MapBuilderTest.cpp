@@ -180,6 +180,24 @@ TEST_F(MapLotteryTest, SameSeedSameDraws) {
     EXPECT_GE(first.LimitInfo().Count(NodeType::Rest), 2);
 }
 
+TEST_F(MapLotteryTest, MissionLevelsFollowTheMasterDataLoadedNow) {
+    const auto mission = std::make_shared<const Mission>([] {
+        Mission::Fields f{};
+        f.MissionID = "m1";
+        return f;
+    }());
+    auto ids = [&] {
+        Strings out;
+        for (const auto& l : MissionLevels(*mission)) out.push_back(l->ID().Str());
+        return out;
+    };
+    Install({Level("b", 1, "g"), Level("a", 0, "g")}, {});
+    EXPECT_EQ(ids(), (Strings{"a", "b"}));
+    // Other master data with the same mission: its levels, not the ones sorted before.
+    Install({Level("c", 0, "g"), Level("d", 2, "g"), Level("e", 1, "g")}, {});
+    EXPECT_EQ(ids(), (Strings{"c", "e", "d"}));
+}
+
 TEST_F(MapLotteryTest, NextLevelsAreTheWholeIDsTheLastLevelAtTheIndexNames) {
     auto level = [](std::string id, int index, std::string next) {
         auto f = Level(std::move(id), index, "g");

@@ -14,6 +14,10 @@ using Engine::Task;
 using Commands = std::vector<std::shared_ptr<const BaseCommand>>;
 
 const RunnerData* RunnerTable::Find(std::type_index type) const {
+    // A type's name is one object in the program: the pointers match first, and the names are
+    // compared only when no pointer did.
+    for (const auto& [key, data] : m_entries)
+        if (key.name() == type.name()) return &data;
     for (const auto& [key, data] : m_entries)
         if (key == type) return &data;
     return nullptr;
@@ -25,6 +29,15 @@ void RunnerTable::Add(std::type_index type, RunnerData data) {
 }
 
 void CommandEngine::Initialize(Commands commands, const std::vector<BaseCommandRunner*>& runners) {
+    Register(std::make_shared<const Commands>(std::move(commands)), runners);
+}
+
+void CommandEngine::Initialize(const ScenarioData* scenario, const std::vector<BaseCommandRunner*>& runners) {
+    if (!scenario) return;
+    Register(scenario->SharedCommands(), runners);
+}
+
+void CommandEngine::Register(std::shared_ptr<const Commands> commands, const std::vector<BaseCommandRunner*>& runners) {
     m_commands = std::move(commands);
     m_runners.Clear();
     m_jumpRunners.Clear();
@@ -38,15 +51,15 @@ void CommandEngine::Initialize(Commands commands, const std::vector<BaseCommandR
     }
 }
 
-void CommandEngine::Initialize(const ScenarioData* scenario, const std::vector<BaseCommandRunner*>& runners) {
-    if (!scenario) return;
-    Initialize(scenario->Commands(), runners);
-}
-
 void CommandEngine::TakeCommands(const ScenarioData* scenario) {
     if (!scenario) return;
-    m_commands = scenario->Commands();
+    m_commands = scenario->SharedCommands();
     m_cancel = std::make_unique<CancellationTokenSource>();
+}
+
+const Commands& CommandEngine::RunCommands() const {
+    static const Commands none;
+    return m_commands ? *m_commands : none;
 }
 
 void CommandEngine::Raise(Engine::Signal<>& raw, Engine::Signal<>& filtered) {
@@ -55,7 +68,7 @@ void CommandEngine::Raise(Engine::Signal<>& raw, Engine::Signal<>& filtered) {
 }
 
 Task<> CommandEngine::RunTask(CancellationToken ct) {
-    if (m_commands.empty()) co_return;
+    if (RunCommands().empty()) co_return;
     Raise(m_onRawStart, m_onStart);
     std::vector<CancellationToken> tokens{ct};
     if (m_cancel) tokens.push_back(m_cancel->Token());
@@ -76,7 +89,8 @@ Task<> CommandEngine::RunTask(CancellationToken ct) {
 
 Task<> CommandEngine::RunTaskImpl(CancellationToken token) {
     // A later initialisation leaves a running walk alone.
-    const Commands commands = m_commands;
+    const auto held = m_commands;
+    const Commands& commands = *held;
     const int count = static_cast<int>(commands.size());
     for (int index = 0; index < count; ++index) {
         token.ThrowIfCancellationRequested();

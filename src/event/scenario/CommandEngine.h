@@ -129,9 +129,10 @@ public:
 
     const RunnerTable& Runners() const { return m_runners; }
     const RunnerTable& JumpRunners() const { return m_jumpRunners; }
-    const std::vector<std::shared_ptr<const BaseCommand>>& RunCommands() const { return m_commands; }
+    const std::vector<std::shared_ptr<const BaseCommand>>& RunCommands() const;
 
 private:
+    void Register(std::shared_ptr<const ScenarioData::CommandList> commands, const std::vector<BaseCommandRunner*>& runners);
     Engine::Task<> RunTaskImpl(Engine::CancellationToken token);
     Engine::Task<int> RunCommandTask(const std::vector<std::shared_ptr<const BaseCommand>>& commands, int targetIndex,
                                      Engine::CancellationToken token);
@@ -143,7 +144,8 @@ private:
 
     RunnerTable m_runners;
     RunnerTable m_jumpRunners;
-    std::vector<std::shared_ptr<const BaseCommand>> m_commands;
+    // Shared with the scenario it came from and with a walk still running when another one is taken.
+    std::shared_ptr<const ScenarioData::CommandList> m_commands;
     std::unique_ptr<Engine::CancellationTokenSource> m_cancel;
     bool m_isResetRunning = false;
     Engine::Signal<> m_onStart, m_onEnd, m_onRawStart, m_onRawEnd, m_onResetCompleted;

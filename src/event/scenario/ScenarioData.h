@@ -15,15 +15,19 @@ namespace Zelt::App::Event {
 
 class ScenarioData {
 public:
-    ScenarioData() = default;
-    ScenarioData(std::string name, std::vector<std::shared_ptr<const BaseCommand>> commands)
-        : m_name(std::move(name)), m_commands(std::move(commands)) {}
+    using CommandList = std::vector<std::shared_ptr<const BaseCommand>>;
+    ScenarioData() : ScenarioData({}, {}) {}
+    ScenarioData(std::string name, CommandList commands)
+        : m_name(std::move(name)), m_commands(std::make_shared<const CommandList>(std::move(commands))) {}
     const std::string& Name() const { return m_name; }
-    const std::vector<std::shared_ptr<const BaseCommand>>& Commands() const { return m_commands; }
+    const CommandList& Commands() const { return *m_commands; }
+    // The list itself, for a walk that keeps it while the engine takes another scenario: one count
+    // instead of one per command.
+    const std::shared_ptr<const CommandList>& SharedCommands() const { return m_commands; }
 
 private:
     std::string m_name;
-    std::vector<std::shared_ptr<const BaseCommand>> m_commands;
+    std::shared_ptr<const CommandList> m_commands;
 };
 
 // One fault of a scenario file. commandIndex is -1 for the file as a whole; field is empty when the

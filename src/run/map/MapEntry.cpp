@@ -1,6 +1,7 @@
 #include "run/map/MapEntry.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "app/scenes/SceneArgumentUtility.h"
 #include "app/scenes/SceneName.h"
@@ -30,13 +31,46 @@ std::uint64_t Fnv(std::uint64_t hash, std::string_view text) {
 // An area's mission is a draw of the map's rules.
 Engine::IGameRandom& MissionLottery() { return Engine::Random::Stream(Engine::RandomStream::Map); }
 
+// Every visit and battle node asks for its mission's levels in order: each mission's are sorted on
+// its first ask and kept for the database they came from. They are master data as the rows are,
+// the same for every run and session and never changed; a new database (a reload, a test's
+// tables) starts a new list.
+class SortedLevels {
+public:
+    static const std::vector<LevelPtr>& Of(const Mst::Class::Mission& mission) {
+        thread_local SortedLevels sorted;
+        auto db = MstMemoryManager::Instance().DB();
+        if (db.get() != sorted.m_linked || sorted.m_db.expired()) {
+            sorted.m_levels.clear();
+            sorted.m_db = db;
+            sorted.m_linked = db.get();
+        }
+        auto found = sorted.m_levels.find(mission.MissionID());
+        if (found != sorted.m_levels.end()) return found->second;
+        auto rows = MstMemoryManager::MissionLevel()->FindByMissionID(mission.MissionID());
+        std::vector<LevelPtr> levels(rows.begin(), rows.end());
+        std::stable_sort(levels.begin(), levels.end(), [](const auto& l, const auto& r) { return l->Index() < r->Index(); });
+        return sorted.m_levels.emplace(mission.MissionID(), std::move(levels)).first->second;
+    }
+
+private:
+    std::weak_ptr<const Mst::MemoryDatabase> m_db;
+    const Mst::MemoryDatabase* m_linked = nullptr;
+    std::unordered_map<MstString, std::vector<LevelPtr>> m_levels;
+};
+
 }  // namespace
 
 int MapEntrySeed(int runSeed, const std::string& missionID, int nodeIndex, std::size_t passedSteps) {
     std::uint64_t hash = 14695981039346656037ull;
+    // The hash of "seed|mission|node|steps", taken piece by piece without joining the text.
     hash = Fnv(hash, std::to_string(runSeed));
-    hash = Fnv(hash, "|" + missionID + "|");
-    hash = Fnv(hash, std::to_string(nodeIndex) + "|" + std::to_string(passedSteps));
+    hash = Fnv(hash, "|");
+    hash = Fnv(hash, missionID);
+    hash = Fnv(hash, "|");
+    hash = Fnv(hash, std::to_string(nodeIndex));
+    hash = Fnv(hash, "|");
+    hash = Fnv(hash, std::to_string(passedSteps));
     return static_cast<int>(static_cast<std::uint32_t>(hash ^ (hash >> 32)));
 }
 
@@ -62,13 +96,9 @@ MapEntry SettleMission(Save::Parameter::MapParameter& map, bool normalPlay) {
     }
     entry.mission = missions->FindByMissionID(MstString::Borrow(map.CurrentMissionID()));
     if (!entry.mission || !normalPlay) return entry;
-    std::shared_ptr<const Mst::Class::MissionLevel> current;
-    int highest = -1;
-    for (const auto& level : MstMemoryManager::MissionLevel()->FindByMissionID(entry.mission->MissionID())) {
-        if (!current && level->Index() == entry.nodeIndex) current = level;
-        highest = std::max(highest, level->Index());
-    }
-    if (current && current->Index() == highest) {
+    // Standing on the mission's last level (the highest Index) moves the run to the next area.
+    const auto& levels = MissionLevels(*entry.mission);
+    if (!levels.empty() && levels.back()->Index() == entry.nodeIndex) {
         map.SetMissionOrder(map.MissionOrder() + 1);
         const MstString missionID = Mst::MapDataUtility::DrawLotsMissionID(map.MapID(), map.MissionOrder(), MissionLottery());
         entry.mission = missions->FindByMissionID(missionID);
@@ -115,12 +145,7 @@ ResumeProblem FindResumeProblem(const Save::Parameter::MapParameter& map) {
     return ResumeProblem::None;
 }
 
-std::vector<LevelPtr> MissionLevels(const Mst::Class::Mission& mission) {
-    auto rows = MstMemoryManager::MissionLevel()->FindByMissionID(mission.MissionID());
-    std::vector<LevelPtr> levels(rows.begin(), rows.end());
-    std::stable_sort(levels.begin(), levels.end(), [](const auto& l, const auto& r) { return l->Index() < r->Index(); });
-    return levels;
-}
+const std::vector<LevelPtr>& MissionLevels(const Mst::Class::Mission& mission) { return SortedLevels::Of(mission); }
 
 Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, std::string_view levelID) {
     for (auto& stage : run.map.DrawnStageDataList())

@@ -38,8 +38,9 @@ int MapEntrySeed(const Save::Parameter::MapParameter& map, int nodeIndex);
 
 using LevelPtr = std::shared_ptr<const Mst::Class::MissionLevel>;
 
-// The mission's levels in ascending Index.
-std::vector<LevelPtr> MissionLevels(const Mst::Class::Mission& mission);
+// The mission's levels in ascending Index (equal ones in the table's order), sorted once for the
+// master data loaded now; the list stays valid until other master data is loaded.
+const std::vector<LevelPtr>& MissionLevels(const Mst::Class::Mission& mission);
 // Draws the mission's nodes unless its first level has a drawn stage already; false when the lottery
 // cannot run (logged). `levels`: the mission's, as MissionLevels gives them (a visit finds them once).
 bool EnsureMissionDrawn(RunContext& run, const Mst::Class::Mission& mission);

@@ -25,7 +25,7 @@ MapVisit::MapVisit(Save::Parameter::MapParameter& map, Save::Parameter::DeckPara
     }
     const auto& mission = *m_entry.mission;
     // The mission's levels, found and sorted once for every step below.
-    const auto levels = MissionLevels(mission);
+    const auto& levels = MissionLevels(mission);
     if (!EnsureMissionDrawn(m_run, mission, levels)) {
         m_problem = Problem::Lottery;
         m_why = "the node lottery failed for " + mission.MissionID().Str();

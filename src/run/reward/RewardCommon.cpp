@@ -240,10 +240,13 @@ Mst::Tables::RewardTable::Ptr RewardCommon::DrawReward(RunContext& run, Engine::
         if (!rows) return nullptr;
         kept.clear();
         weights.clear();
+        // Most draws ignore nothing: the lists are asked only when they hold an ID.
+        const bool primaries = depth == 0 && ignorePrimaryIDs && !ignorePrimaryIDs->empty();
+        const bool masters = ignoreMasterIDs && !ignoreMasterIDs->empty();
         for (const auto& link : *rows) {
             if (!Offerable(link, style)) continue;
-            if (depth == 0 && Contains(ignorePrimaryIDs, link.id)) continue;
-            if (Contains(ignoreMasterIDs, link.masterID)) continue;
+            if (primaries && Contains(ignorePrimaryIDs, link.id)) continue;
+            if (masters && Contains(ignoreMasterIDs, link.masterID)) continue;
             if (!UsableNow(run, link, cardLocks)) continue;
             kept.push_back(link.row);
             weights.push_back(link.weight);

@@ -227,6 +227,24 @@ TEST(CommandEngine, SkipAndOutsideCancel) {
     }
 }
 
+TEST(CommandEngine, AWalkKeepsItsCommandsWhenTheEngineTakesOthers) {
+    // The walk's scenario is let go and another taken while its first line waits: it still ends
+    // with its own commands, and the next run walks the new ones.
+    Engineered e("[" + Line("a") + "," + Line("b") + "]");
+    e.trace.holdLines = true;
+    auto run = e.engine.RunTask({});
+    e.scenario.reset();
+    auto other = Raw("[" + Line("x") + "]");
+    e.engine.TakeCommands(other.get());
+    e.trace.holdLines = false;
+    e.trace.Release();
+    EXPECT_TRUE(run.IsDone());
+    EXPECT_EQ(e.trace.trace, (std::vector<std::string>{"a", "after a", "b"}));
+    e.trace.trace.clear();
+    e.engine.RunTask({}).Forget();
+    EXPECT_EQ(e.trace.trace, (std::vector<std::string>{"x"}));
+}
+
 TEST(CommandEngineDirector, ResetInTheMiddleReplaysFromTheStart) {
     TraceRunner trace;
     JumpOnly jumps;

@@ -547,6 +547,24 @@ TEST_F(RunSessionTest, ARunSavedWithoutItsSeedDrawsFromTheGameSeed) {
     EXPECT_EQ(MapEntrySeed(map, 2), MapEntrySeed(99, map.CurrentMissionID(), 2, map.PassedNodeTypes().size()));
 }
 
+// A saved run resumes drawing what it drew before: the entry's seed is the same number for the same
+// run seed, mission, node and steps as when the save was written.
+TEST(MapEntrySeedTest, KeepsTheNumbersSavedRunsWereDrawnWith) {
+    struct Case {
+        int runSeed;
+        const char* mission;
+        int node;
+        std::size_t steps;
+        int seed;
+    };
+    const Case cases[] = {
+        {23, "m1", 2, 5, -944317128},
+        {-7, "mission_vale_1", 0, 0, 31246344},
+        {2147483647, "", 13, 100, -1859116604},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MapEntrySeed(c.runSeed, c.mission, c.node, c.steps), c.seed) << c.mission;
+}
+
 // All a run leaves: its moves and the map along the way, its outcome, its progress counters and the
 // texts its store saved, read in the session's world at its end.
 struct RunPrint {
