@@ -99,7 +99,7 @@ struct FakeMaster : ISaveMaster {
             if (row.groupID == groupID) rows.push_back(row);
         return rows;
     }
-    std::vector<MstSpecialCardGroupRow> SpecialCardGroups() const override { return groups; }
+    const std::vector<MstSpecialCardGroupRow>& SpecialCardGroups() const override { return groups; }
     std::optional<MstStoryRow> FindStory(std::string_view character, int timing,
                                          std::string_view value) const override {
         std::string key = std::string(character) + "|" + std::to_string(timing) + "|" + std::string(value);

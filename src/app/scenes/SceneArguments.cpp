@@ -1,5 +1,7 @@
 #include "app/scenes/SceneArguments.h"
 
+#include <utility>
+
 #include "app/scenes/SceneArgumentUtility.h"
 #include "engine/runtime/Errors.h"
 #include "master/records/MstMemoryManager.h"
@@ -30,8 +32,20 @@ SceneArgumentPtr EventArgs::ReturnSceneArgs() const {
 
 void EventArgs::SetReturnSceneArgs(const SceneArgumentPtr& value) {
     if (!value) return;
-    m_returnSceneArgsJson = SceneArgumentUtility::ToJson(*value);
     m_returnSceneArgsAsWritten = SceneArgumentUtility::CopyAsRead(m_returnSceneName, *value);
+    // The copy writes the same text (it keeps every stored field), so the text waits until asked.
+    m_returnSceneArgsJsonDue = m_returnSceneArgsAsWritten != nullptr;
+    m_returnSceneArgsJson = m_returnSceneArgsJsonDue ? std::string() : SceneArgumentUtility::ToJson(*value);
+}
+
+const std::string& EventArgs::ReturnSceneArgsJson() const {
+    OnBeforeWrite();
+    return m_returnSceneArgsJson;
+}
+
+void EventArgs::OnBeforeWrite() const {
+    if (!std::exchange(m_returnSceneArgsJsonDue, false)) return;
+    m_returnSceneArgsJson = SceneArgumentUtility::ToJson(*m_returnSceneArgsAsWritten);
 }
 
 std::shared_ptr<const Mst::Class::Story> EventArgs::MstStory() const {

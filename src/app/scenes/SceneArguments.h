@@ -119,7 +119,7 @@ public:
     SceneArgumentPtr ReturnSceneArgs() const;
     // Null leaves the stored text.
     void SetReturnSceneArgs(const SceneArgumentPtr& value);
-    const std::string& ReturnSceneArgsJson() const { return m_returnSceneArgsJson; }
+    const std::string& ReturnSceneArgsJson() const;
 
     // The story record of the stored ID, or null.
     std::shared_ptr<const Mst::Class::Story> MstStory() const;
@@ -136,11 +136,16 @@ public:
 
 private:
     std::string GetAssetAddress(const std::string& baseAddress) const;
+    // The return arguments' text, written from the copy kept when it is first needed.
+    void OnBeforeWrite() const;
 
     EventType m_type = EventType::Story;
     std::string m_assetAddress;
     std::string m_returnSceneName;
-    std::string m_returnSceneArgsJson;
+    // Empty while m_returnSceneArgsJsonDue: an event that is played and never stored (a headless
+    // run's) writes no text.
+    mutable std::string m_returnSceneArgsJson;
+    mutable bool m_returnSceneArgsJsonDue = false;
     std::string m_storyID;
     std::vector<JumpData> m_jumpDataList;
     // The return arguments as their JSON was written, when a copy reads the same (not kept in the

@@ -213,8 +213,8 @@ void AchievementBase::Close() {
 
 AchievementManager::AchievementManager() : m_definitions(Definitions()) {}
 
-const std::map<std::string, AchievementManager::Definition>& AchievementManager::Definitions() {
-    static const std::map<std::string, Definition> definitions = [] {
+const std::vector<AchievementManager::Definition>& AchievementManager::Definitions() {
+    static const std::vector<Definition> definitions = [] {
         auto count = [](Event e) { return [e](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfCount>(std::move(d), e); }; };
         auto reset = [](Event counted, Event r, bool on) {
             return [=](std::shared_ptr<AchievementData> d) {
@@ -225,7 +225,7 @@ const std::map<std::string, AchievementManager::Definition>& AchievementManager:
             return [=](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfDefeatEnemy>(std::move(d), enemy, style); };
         };
         auto costume = [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfCollectCostume>(std::move(d)); };
-        const std::vector<Definition> table{
+        std::vector<Definition> table{
             {1, false, count(Event::AllAchievementCompleted)},
             {1, false, count(Event::AllCommissionCompleted)},
             {20, false, reset(Event::UseNormalCard, Event::TurnStart, true)},
@@ -262,19 +262,36 @@ const std::map<std::string, AchievementManager::Definition>& AchievementManager:
             {100, false, [](std::shared_ptr<AchievementData> d) { return std::make_unique<AchievementOfUpdateBuff>(std::move(d), k_protection); }},
             {1000, true, reset(Event::UseNormalCard, Event::TurnStart, false)},
         };
-        std::map<std::string, Definition> byId;
-        for (int i = 0; i < k_achievementCount; ++i) byId.emplace(IdOf(i + 1), table[static_cast<std::size_t>(i)]);
-        return byId;
+        for (int i = 0; i < k_achievementCount; ++i) table[static_cast<std::size_t>(i)].id = IdOf(i + 1);
+        return table;
     }();
     return definitions;
 }
 
+const AchievementManager::Definition* AchievementManager::DefinitionOf(std::string_view id) const {
+    // "Achievements_" and three digits: the number names the definition, without a search by text.
+    constexpr std::string_view prefix = "Achievements_";
+    if (id.size() != prefix.size() + 3 || !id.starts_with(prefix)) return nullptr;
+    int number = 0;
+    for (char c : id.substr(prefix.size())) {
+        if (c < '0' || c > '9') return nullptr;
+        number = number * 10 + (c - '0');
+    }
+    if (number < 1 || number > static_cast<int>(m_definitions.size())) return nullptr;
+    return &m_definitions[static_cast<std::size_t>(number - 1)];
+}
+
 AchievementManager::~AchievementManager() {
-    m_achievements.clear();
-    // Listeners it does not own outlive it.
-    for (auto& list : m_listeners)
+    // Every listener is let go at once (those it does not own outlive it), so the ones it owns do not
+    // each search the lists for themselves as they go.
+    for (auto& list : m_listeners) {
         for (AchievementBase* listener : list)
             if (listener) listener->m_hub = nullptr;
+        list.clear();
+    }
+    for (auto& achievement : m_achievements)
+        if (achievement->m_hub == this) achievement->m_hub = nullptr;
+    m_achievements.clear();
 }
 
 AchievementManager& AchievementManager::Instance() {
@@ -294,16 +311,16 @@ Engine::Task<> AchievementManager::InitializeTask() {
 }
 
 std::shared_ptr<AchievementData> AchievementManager::CreateAchievementData(const std::string& id) const {
-    auto it = m_definitions.find(id);
-    if (it == m_definitions.end()) throw Engine::KeyNotFoundError("The given key '" + id + "' was not present in the dictionary.");
-    return std::make_shared<AchievementData>(id, it->second.requestValue, it->second.isShowProgressing);
+    const Definition* definition = DefinitionOf(id);
+    if (!definition) throw Engine::KeyNotFoundError("The given key '" + id + "' was not present in the dictionary.");
+    return std::make_shared<AchievementData>(id, definition->requestValue, definition->isShowProgressing);
 }
 
 std::unique_ptr<AchievementBase> AchievementManager::CreateAchievement(std::shared_ptr<AchievementData> data) const {
-    auto it = data ? m_definitions.find(data->ID()) : m_definitions.end();
-    if (it == m_definitions.end())
+    const Definition* definition = data ? DefinitionOf(data->ID()) : nullptr;
+    if (!definition)
         throw Engine::KeyNotFoundError("The given key '" + (data ? data->ID() : std::string()) + "' was not present in the dictionary.");
-    return it->second.create(std::move(data));
+    return definition->create(std::move(data));
 }
 
 void AchievementManager::SetAchievements(std::vector<std::unique_ptr<AchievementBase>> achievements) {
@@ -354,23 +371,23 @@ void AchievementManager::DropBlanks() {
 
 void AchievementManager::SetupAchievements(Save::Parameter::AchievementParameter& saved) {
     std::vector<std::unique_ptr<AchievementBase>> list;
-    const auto& ids = AchievementToTrophyTable();  // every ID, in GetAchievementIds' order, numbered from 0
-    list.reserve(ids.size());
+    const std::size_t count = m_definitions.size();  // every ID, in GetAchievementIds' order
+    list.reserve(count);
     // The saved entries of each ID, found in one pass (every run session sets the hub up): the first
     // takes the definition's values, the last is the live record (a damaged save may list an ID twice).
-    std::vector<AchievementData*> first(ids.size(), nullptr);
-    std::vector<std::shared_ptr<AchievementData>> last(ids.size());
+    std::vector<AchievementData*> first(count, nullptr);
+    std::vector<std::shared_ptr<AchievementData>> last(count);
     for (const auto& entry : saved.GetAchievementDatas()) {
         if (!entry) continue;
-        auto known = ids.find(entry->ID());
-        if (known == ids.end()) continue;
-        const auto index = static_cast<std::size_t>(known->second);
+        const Definition* known = DefinitionOf(entry->ID());
+        if (!known) continue;
+        const auto index = static_cast<std::size_t>(known - m_definitions.data());
         if (!first[index]) first[index] = entry.get();
         last[index] = entry;
     }
-    for (const auto& [id, trophy] : ids) {
-        const auto index = static_cast<std::size_t>(trophy);
-        auto data = CreateAchievementData(id);
+    for (std::size_t index = 0; index < count; ++index) {
+        const Definition& definition = m_definitions[index];
+        auto data = std::make_shared<AchievementData>(definition.id, definition.requestValue, definition.isShowProgressing);
         if (AchievementData* old = first[index]) {
             // The definition decides the goal; only the progress comes from the save.
             data->ProgressingValue().SetValue(old->ProgressingValue().Value());
@@ -380,7 +397,7 @@ void AchievementManager::SetupAchievements(Save::Parameter::AchievementParameter
             saved.AddAchievementData(data);
         }
         // The saved list holds the live record from here on, so each change is in the next write.
-        list.push_back(CreateAchievement(data));
+        list.push_back(definition.create(std::move(data)));
     }
     SetAchievements(std::move(list));
     for (auto& achievement : m_achievements) {

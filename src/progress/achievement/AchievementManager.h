@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/rx/Subscription.h"
@@ -261,10 +262,13 @@ private:
         int requestValue;
         bool isShowProgressing;
         std::function<std::unique_ptr<AchievementBase>(std::shared_ptr<AchievementData>)> create;
+        std::string id = {};
     };
-    // The same for every manager: constant, made once.
-    static const std::map<std::string, Definition>& Definitions();
-    const std::map<std::string, Definition>& m_definitions;
+    // By trophy number (an ID's number less one). The same for every manager: constant, made once.
+    static const std::vector<Definition>& Definitions();
+    // The definition of an ID, or null for one that names none.
+    const Definition* DefinitionOf(std::string_view id) const;
+    const std::vector<Definition>& m_definitions;
     std::vector<std::unique_ptr<AchievementBase>> m_achievements;
     std::unique_ptr<IAchievementHandler> m_achievementHandler;
     std::function<void(bool)> m_onProgressSaved;

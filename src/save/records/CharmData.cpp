@@ -187,10 +187,10 @@ void CharmData::UpdateAbilityExecuteTriggerCount(int maxCount) {
 const std::vector<MstSpecialCardGroupRow>& SpecialCardData::SpecialCardGroups() const {
     if (!m_cachedGroups) {
         std::vector<MstSpecialCardGroupRow> groups;
-        for (auto& group : SaveMaster::Get().SpecialCardGroups()) {
+        for (const auto& group : SaveMaster::Get().SpecialCardGroups()) {
             const auto& members = group.targetIDs;
             if (std::find(members.begin(), members.end(), m_specialCardID) != members.end())
-                groups.push_back(std::move(group));
+                groups.push_back(group);
         }
         std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
         m_cachedGroups = std::move(groups);

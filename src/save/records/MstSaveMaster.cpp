@@ -1,5 +1,6 @@
 #include "save/records/MstSaveMaster.h"
 
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -104,6 +105,14 @@ class MstSaveMaster final : public ISaveMaster {
     mutable PerTable<ByKey<std::optional<MstCardAbilityRow>>> m_abilitiesByID;
     using GlossaryRows = ByKey<Mst::Tables::GlossaryTable::Ptr>;
     mutable PerTable<std::map<std::string, GlossaryRows, std::less<>>> m_glossaryByLanguage;
+    // A deck reads the groups at every change of its special cards: they are read once per loaded
+    // table, glossary and language (the glossary is held, so that a later one cannot take its address).
+    struct GroupsIn {
+        std::shared_ptr<const void> glossary;
+        std::string language;
+        std::vector<MstSpecialCardGroupRow> rows;
+    };
+    mutable PerTable<std::deque<GroupsIn>> m_specialCardGroups;
 
     // The card's level rows in table order, read once per loaded table; null without a table.
     const std::vector<MstCardLevelRow>* LevelsOf(std::string_view cardID) const {
@@ -296,14 +305,21 @@ public:
         }
         return rows;
     }
-    std::vector<MstSpecialCardGroupRow> SpecialCardGroups() const override {
-        std::vector<MstSpecialCardGroupRow> rows;
-        if (auto table = TableOf(&MstMemoryManager::SpecialCardGroup)) {
-            for (const auto& r : table->All()) {
-                rows.push_back({Text(r->ID()), r->GetCombinationTargetIDs(), Text(r->CombinationAbilityText())});
-            }
-        }
-        return rows;
+    const std::vector<MstSpecialCardGroupRow>& SpecialCardGroups() const override {
+        static const std::vector<MstSpecialCardGroupRow> none;
+        const auto* table = MstMemoryManager::Peek<Mst::Tables::SpecialCardGroupTable>();
+        auto& texts = m_specialCardGroups.For(table, &MstMemoryManager::SpecialCardGroup);
+        if (!table) return none;
+        // The texts are the glossary's in the language selected now.
+        const auto* glossary = MstMemoryManager::Peek<Mst::Tables::GlossaryTable>();
+        const std::string language = Mst::MasterLanguage::CurrentKey();
+        for (const auto& in : texts)
+            if (in.glossary.get() == glossary && in.language == language) return in.rows;
+        GroupsIn in{glossary ? TableOf(&MstMemoryManager::Glossary) : nullptr, language, {}};
+        for (const auto& r : table->All())
+            in.rows.push_back({Text(r->ID()), r->GetCombinationTargetIDs(), Text(r->CombinationAbilityText())});
+        texts.push_back(std::move(in));
+        return texts.back().rows;
     }
 
     std::optional<MstStoryRow> FindStory(std::string_view character, int timing,

@@ -66,6 +66,10 @@ const MstCardAbilityRow* ISaveMaster::FindCardAbilityRow(std::string_view id) co
     return m_foundAbility ? &*m_foundAbility : nullptr;
 }
 std::optional<MstCharmRow> ISaveMaster::FindCharm(std::string_view id) const { return FindById(Charms(), id); }
+const std::vector<MstSpecialCardGroupRow>& ISaveMaster::SpecialCardGroups() const {
+    static const std::vector<MstSpecialCardGroupRow> none;
+    return none;
+}
 
 const std::vector<std::string>& ISaveMaster::LockableCardIDs() const {
     CollectLockable(Cards(), m_lockableIDs);

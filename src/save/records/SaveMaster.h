@@ -146,7 +146,8 @@ public:
     virtual std::vector<MstCharmRow> Charms() const { return {}; }
     virtual std::optional<MstCharmAbilityRow> FindCharmAbility(std::string_view) const { return std::nullopt; }
     virtual std::vector<MstCharmAbilityPackRow> CharmAbilityPacks(std::string_view) const { return {}; }
-    virtual std::vector<MstSpecialCardGroupRow> SpecialCardGroups() const { return {}; }
+    // Kept by the master: the reference holds until another master, table or language is in use.
+    virtual const std::vector<MstSpecialCardGroupRow>& SpecialCardGroups() const;
 
     virtual std::optional<MstStoryRow> FindStory(std::string_view, int, std::string_view) const {
         return std::nullopt;

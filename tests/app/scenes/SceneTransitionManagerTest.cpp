@@ -345,5 +345,47 @@ TEST(EventArgsTest, ReturnArgumentsReadTheSameAsAfterAResume) {
     }
 }
 
+// The return arguments' text is the one they had when the event was set up, whenever it is asked
+// for or written (by the event, or a copy made before) and however the given object changed since.
+TEST(EventArgsTest, TheReturnArgumentsTextIsTheirsAtTheSetUp) {
+    using S = SceneManagement::SceneArgumentUtility;
+    using SceneManagement::EventArgs;
+    auto battle = std::make_shared<BattleArgs>();
+    battle->SetMissionLevelID("level_2");
+    battle->SetEnemyKillCount(4);
+    auto pack = std::make_shared<Save::Parameter::DrawnRewardPackData>();
+    pack->SetDropMoney(35);
+    battle->SetDrawnRewardPack(pack);
+    auto divination = std::make_shared<SceneManagement::DivinationArgs>();
+    divination->SetBackground("bg_hall");
+    divination->SetDrawnRewardPack(std::make_shared<Save::Parameter::DrawnRewardPackData>(*pack));
+    auto home = std::make_shared<SceneManagement::HomeArgs>();
+    home->SetPrevSceneName("Map");
+    struct Case {
+        const char* scene;
+        SceneManagement::SceneArgumentPtr given;
+    } cases[] = {{"Battle", battle}, {"Divination", divination}, {"Home", home}};
+    const Mst::Class::Story story(Mst::Class::Story::Fields{});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const std::string then = S::ToJson(*c.given);
+        ASSERT_FALSE(then.empty());
+        EventArgs args(story, c.scene, c.given, true);
+        const EventArgs copy = args;
+        if (auto* b = dynamic_cast<BattleArgs*>(c.given.get())) b->SetEnemyKillCount(99);
+        if (auto* d = dynamic_cast<SceneManagement::DungeonArgsBase*>(c.given.get()); d && d->DrawnRewardPack()) {
+            d->DrawnRewardPack()->SetDropMoney(1);
+            d->SetBackground("bg_other");
+        }
+        if (auto* h = dynamic_cast<SceneManagement::HomeArgs*>(c.given.get())) h->SetPrevSceneName("Shop");
+        ASSERT_NE(S::ToJson(*c.given), then) << "the fixture changes what is written";
+        auto written = std::dynamic_pointer_cast<EventArgs>(S::JsonParseArgs("Event", S::ToJson(copy)));
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written->ReturnSceneArgsJson(), then);
+        EXPECT_EQ(args.ReturnSceneArgsJson(), then);
+        EXPECT_EQ(copy.ReturnSceneArgsJson(), then);
+    }
+}
+
 }  // namespace
 }  // namespace Zelt::App::ShellTest

@@ -290,6 +290,41 @@ TEST_F(AchievementHubTest, TheEmptyHandlerLogsItsCreationOnceAndEveryReport) {
     EXPECT_THROW(Hub().CreateAchievementData("Achievements_036"), std::exception);
 }
 
+// An ID names a definition only as written: near names (another number of digits, another case, a
+// number out of the list) name none, and a saved entry under one is kept apart from the real ID's.
+TEST_F(AchievementHubTest, OnlyTheExactIdNamesADefinition) {
+    Engine::PreferenceStore::Instance().SetString(
+        "CommissionParameter",
+        R"({"m_achievementParameter": {"m_achievementDataList": [)"
+        R"({"m_id": "Achievements_0200", "m_progressingValue": {"value": 4}, "m_requestValue": 5, "m_isShowProgressing": false}]}})");
+    Start();
+    const auto& list = Slot(Save::UserData::Instance().Commission()).Achievements().GetAchievementDatas();
+    ASSERT_EQ(list.size(), 36u);
+    EXPECT_EQ(list[0]->ID(), "Achievements_0200");
+    EXPECT_EQ(list[0]->RequestValue(), 5) << "kept as saved";
+    EXPECT_EQ(Progress("Achievements_020"), 0);
+    EXPECT_EQ(Hub().Find("Achievements_020")->Data().RequestValue(), 50);
+
+    struct Known {
+        const char* id;
+        int goal;
+        bool shown;
+    };
+    for (const Known& known : {Known{"Achievements_001", 1, false}, Known{"Achievements_020", 50, true},
+                               Known{"Achievements_035", 1000, true}}) {
+        auto data = Hub().CreateAchievementData(known.id);
+        EXPECT_EQ(data->RequestValue(), known.goal) << known.id;
+        EXPECT_EQ(data->IsShowProgressing(), known.shown) << known.id;
+        EXPECT_EQ(Hub().CreateAchievement(data)->Data().ID(), known.id);
+    }
+    for (const char* id : {"Achievements_000", "Achievements_036", "Achievements_20", "Achievements_0020",
+                           "achievements_020", "Achievements-020", "Achievements_02a", "Achievements_", ""}) {
+        EXPECT_THROW(Hub().CreateAchievementData(id), std::exception) << id;
+        EXPECT_THROW(Hub().CreateAchievement(std::make_shared<Achievement::AchievementData>(id, 1, false)), std::exception)
+            << id;
+    }
+}
+
 // A listener may leave, join or go while an event is raised: one that left is not called, one that
 // joined hears the next raise, one gone is never called again, and one outliving its hub is let be.
 TEST(AchievementRaiseTest, ListenersLeavingJoiningOrGoingDuringARaise) {
@@ -333,6 +368,36 @@ TEST(AchievementRaiseTest, ListenersLeavingJoiningOrGoingDuringARaise) {
     outliving.reset();
     probes.clear();
     EXPECT_EQ(hub.ListenerCount(Achievement::Event::Rest), 0u);
+}
+
+// A hub going with achievements of its own and one it does not own listening: its own go with it, the
+// other is free to join another hub, hears that one only, and leaves it when it goes.
+TEST(AchievementRaiseTest, AHubGoingLetsItsOwnAndTheOthersGo) {
+    std::vector<std::string> ownHeard, otherHeard;
+    auto outliving = std::make_unique<ProbeAchievement>(otherHeard);
+    outliving->SetupEvent();
+    {
+        AchievementManager gone;
+        std::vector<std::unique_ptr<Achievement::AchievementBase>> owned;
+        for (int i = 0; i < 3; ++i) {
+            auto probe = std::make_unique<ProbeAchievement>(ownHeard);
+            probe->SetupEvent();
+            gone.AddAchievementEvent(*probe);
+            owned.push_back(std::move(probe));
+        }
+        gone.SetAchievements(std::move(owned));
+        gone.AddAchievementEvent(*outliving);
+        gone.OnRest();
+    }
+    EXPECT_EQ(ownHeard.size(), 3u);
+    EXPECT_EQ(otherHeard.size(), 1u);
+    AchievementManager next;
+    next.AddAchievementEvent(*outliving);
+    next.OnRest();
+    EXPECT_EQ(otherHeard.size(), 2u);
+    EXPECT_EQ(next.ListenerCount(Achievement::Event::Rest), 1u);
+    outliving.reset();
+    EXPECT_EQ(next.ListenerCount(Achievement::Event::Rest), 0u);
 }
 
 }  // namespace

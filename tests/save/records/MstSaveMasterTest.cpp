@@ -359,6 +359,42 @@ TEST_F(MstSaveMasterTest, GlossaryAnswersFollowTheCurrentLanguage) {
     EXPECT_FALSE(Master().GlossaryName("atk_2"));
 }
 
+// The groups are read once and kept, but always as the loaded tables and the language say now: a
+// language switched back and forth, a reloaded glossary under the same groups, other groups, none.
+TEST_F(MstSaveMasterTest, SpecialCardGroupsFollowTheLanguageAndTheLoadedTables) {
+    auto publish = [this](std::vector<SpecialCardGroup::Fields> groups, std::vector<Glossary::Fields> glossary) {
+        auto slots = Mst::Testing::EmptyTableSlots();
+        slots[*Mst::TableSlot("SpecialCardGroup")] = MakeTable<SpecialCardGroupTable>(std::move(groups));
+        slots[*Mst::TableSlot("Glossary")] = MakeTable<GlossaryTable>(std::move(glossary));
+        Publish(std::move(slots));
+    };
+    auto texts = [this] {
+        std::vector<std::string> out;
+        for (const auto& group : Master().SpecialCardGroups()) {
+            std::string members;
+            for (const auto& id : group.targetIDs) members += id + ";";
+            out.push_back(group.id + " " + members + " " + group.combinationAbilityText);
+        }
+        return out;
+    };
+    const std::vector<Glossary::Fields> both{{"g1", "combo", "ja", "", "{0}と共に", ""},
+                                             {"g2", "combo", "en_US", "", "with {0}", ""}};
+    publish({{"pair", "sp1,sp2", "", "combo", "", ""}}, both);
+    EXPECT_EQ(texts(), (Strings{"pair sp1;sp2; {0}と共に"}));
+    language = "en_US";
+    EXPECT_EQ(texts(), (Strings{"pair sp1;sp2; with {0}"}));
+    language = "ja";
+    EXPECT_EQ(texts(), (Strings{"pair sp1;sp2; {0}と共に"}));
+
+    publish({{"pair", "sp1,sp2", "", "combo", "", ""}}, {{"g1", "combo", "ja", "", "{0}と", ""}});
+    EXPECT_EQ(texts(), (Strings{"pair sp1;sp2; {0}と"})) << "a reloaded glossary";
+    publish({{"trio", "sp1,sp2,sp3", "", "combo", "", ""}, {"duo", "sp3", "", "none", "", ""}}, both);
+    EXPECT_EQ(texts(), (Strings{"trio sp1;sp2;sp3; {0}と共に", "duo sp3; "})) << "other groups";
+
+    Mst::MstMemoryManager::Instance().SetDatabase(nullptr);
+    EXPECT_TRUE(Master().SpecialCardGroups().empty());
+}
+
 TEST_F(MstSaveMasterTest, OwnedRecordsWorkAgainstTheMasterData) {
     CardData card("atk", 5);
     EXPECT_EQ(card.Level(), 2);
