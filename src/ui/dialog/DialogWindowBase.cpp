@@ -145,7 +145,12 @@ Task<int> DialogWindowBase::WaitClickTask(bool isAutoOpen, bool isAutoClose, int
     CompositeDisposable bindings;
 
     if (isAutoOpen) co_await OpenTask();
-    if (keysAfterSec > 0.0f) co_await Delay(keysAfterSec, token);
+    // The light stands on the given button while the keys wait too: the open's button 0 may be the
+    // one that discards.
+    if (keysAfterSec > 0.0f) {
+        m_selectableUIGroup->Selected(firstFocusIndex);
+        co_await Delay(keysAfterSec, token);
+    }
     token.ThrowIfCancellationRequested();
     UI::SelectableUIGroup& group = *m_selectableUIGroup;
     group.Selected(firstFocusIndex);

@@ -299,6 +299,26 @@ TEST_F(SystemDialogTest, AWaitStartingOnTheSecondButtonMovesAlongTheRowBothWays)
     }
 }
 
+// A question that takes keys only after it has shown keeps its light on the button it starts on the
+// whole time: the continue-or-discard dialog showed its discard button lit until the keys came.
+TEST_F(SystemDialogTest, AQuestionHoldingItsKeysLightsItsStartingButtonFromTheOpen) {
+    SystemDialog& dialog = DialogManager::GetSystemDialog(DialogKey::k_homeQuitGameConfirm);
+    auto task = dialog.WaitClickTask(true, true, 1, DialogWindowBase::k_questionKeysAfterSec);
+    const int holdFrames = static_cast<int>(DialogWindowBase::k_questionKeysAfterSec * 60.0f);
+    bool opened = false;
+    for (int frame = 0; frame < holdFrames + 4; ++frame) {
+        app.StepFrames(1);
+        Engine::SceneNode* lit = Ui::EventSystem::Instance().CurrentSelected();
+        if (!lit) continue;
+        opened = true;
+        ASSERT_EQ(lit, &dialog.Buttons()[1]->GetNode()) << "frame " << frame;
+    }
+    EXPECT_TRUE(opened);
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_EQ(task.Result(), 1);
+}
+
 TEST_F(SystemDialogTest, ForceCloseCancelsTheWaitAndIsSilentWithoutOne) {
     SystemDialog& dialog = DialogManager::GetSystemDialog("d_order");
     dialog.ForceClose();
