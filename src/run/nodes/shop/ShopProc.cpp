@@ -33,6 +33,7 @@
 #include "sound_settings/sound/SystemSE.h"
 #include "sound_settings/sound/SystemVoice.h"
 #include "ui/common/FocusHighlight.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/deck/CardPreviewWindows.h"
 #include "ui/deck/DeckTemplates.h"
 #include "ui/deck/DeckWindow.h"
@@ -203,11 +204,14 @@ void ShopRackView::Build(int slotCount) {
                             {UI::FaceTemplates::k_cardWidth, UI::FaceTemplates::k_cardHeight});
     face.GetTransform().SetLocalScale({1.4f, 1.4f, 1});
     m_cardFace = &UI::FaceTemplates::BuildCardFace(face);
-    SceneNode& upgrade = Place(SceneNode::CreateUi("UpgradeSwitch", &cardView), {0, -300}, {320, 70});
+    SceneNode& upgrade = Place(SceneNode::CreateUi("UpgradeSwitch", &cardView), {0, -300}, {k_cardViewSize.x, 70});
     m_upgradeSwitch = &MakeButton(upgrade, Color{0.2f, 0.35f, 0.5f, 1});
     m_upgradeSwitch->CachedButton()->SetSelectsOnPress(false);
-    m_caption = &MakeCaption("Caption", upgrade, {0, 0}, {320, 70}, 30, "");
-    m_upgradeMark = &Place(SceneNode::CreateUi("UpgradeMark", &upgrade), {140, 0}, {24, 24});
+    // The caption keeps clear of the mark at the right end.
+    m_caption = &MakeCaption("Caption", upgrade, {-16, 0}, {k_cardViewSize.x - 52, 70}, 28, "");
+    // The switch names its key (North) as the card book's does: nothing else tells a pad player it is there.
+    m_captionKeys = &m_caption->GetNode().AddComponent<UI::KeyGuideText>();
+    m_upgradeMark = &Place(SceneNode::CreateUi("UpgradeMark", &upgrade), {k_cardViewSize.x * 0.5f - 26, 0}, {24, 24});
     m_upgradeMark->AddComponent<Ui::Image>().SetColor(Color{0.4f, 1, 0.5f, 1});
     m_cardView = &cardView;
     cardView.SetActive(false);
@@ -393,7 +397,8 @@ void ShopRackView::RefreshDetail() {
     if (SceneNode* node = m_removalPanel.Get()) node->SetActive(view == ProductDetail::View::Removal);
     if (view == ProductDetail::View::Card && detail.FaceCard()) {
         if (auto* face = m_cardFace.Get()) face->SetupTask(detail.FaceCard()).Forget();
-        if (auto* caption = m_caption.Get()) caption->SetText(TextTable::GetUIText(detail.CaptionKey()));
+        if (auto* keys = m_captionKeys.Get())
+            keys->SetEntries({InputManagement::KeyGuide(InputManagement::HintKey::North, detail.CaptionKey())});
         if (SceneNode* mark = m_upgradeMark.Get()) mark->SetActive(detail.UpgradeMark());
     } else if (view == ProductDetail::View::Charm && detail.FocusCharm()) {
         if (auto* window = m_charmWindow.Get()) window->SetupTask(detail.FocusCharm()).Forget();

@@ -21,6 +21,7 @@
 #include "master/records/ShopChara.h"
 #include "run/nodes/shop/rack/ShopRack.h"
 #include "run/session/RunNodes.h"
+#include "ui/common/KeyGuideText.h"
 #include "ui/faces/CharmAndSpecialCardFaces.h"
 #include "ui/faces/CharmAndSpecialCardWindows.h"
 #include "ui/faces/CommentaryPanel.h"
@@ -130,6 +131,7 @@ private:
     Engine::Handle<Engine::SceneNode> m_cardView;
     Engine::Handle<UI::CommonCardUIImage> m_cardFace;
     Engine::Handle<Engine::Ui::Text> m_caption;
+    Engine::Handle<UI::KeyGuideText> m_captionKeys;
     Engine::Handle<Engine::SceneNode> m_upgradeMark;
     Engine::Handle<UI::SelectableButton> m_upgradeSwitch;
     Engine::Handle<Engine::SceneNode> m_charmView;

@@ -202,7 +202,13 @@ TEST_F(ShopSceneTest, BuysWithTheKeysMovingTheFocusAndLeavesAfterTheDialog) {
     EXPECT_EQ(rack.Detail().FocusCard(), rack.Slot(1).card);
     Press("Keyboard/C");  // North: the upgrade preview
     EXPECT_EQ(rack.Detail().FaceCard()->Level(), 2);
-    EXPECT_EQ(view.CaptionText()->GetText(), TextTable::GetUIText(ProductDetail::k_downgradeTextKey));
+    // The switch names the key that reached it, on the device in use.
+    EXPECT_EQ(view.CaptionText()->GetText(),
+              "[C] " + TextTable::GetUIText(ProductDetail::k_downgradeTextKey));
+    Press("Gamepad/North");
+    EXPECT_EQ(rack.Detail().FaceCard()->Level(), 1);
+    EXPECT_EQ(view.CaptionText()->GetText(), "[Y] " + TextTable::GetUIText(ProductDetail::k_upgradeTextKey));
+    Press("Keyboard/C");
     Press("Keyboard/Enter");
     EXPECT_EQ(Deck().CardDataList().Count(), 4);
     answers = {0};  // declined
