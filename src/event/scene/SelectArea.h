@@ -14,12 +14,15 @@
 #include "engine/task/Task.h"
 #include "engine/ui/Text.h"
 #include "event/scenario/EventContext.h"
+#include "run/reward/panel/PanelWidgets.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
 namespace Zelt::App::Event {
 
-class SelectAreaButton final : public UI::SelectableButtonHover {
+// An option takes the pointer only once it moves on it: a choice that opens under a resting pointer
+// leaves the keys its first usable option, which Enter then takes, not the one under the still pointer.
+class SelectAreaButton final : public Reward::Widgets::RestingPointerHoverButton {
 public:
     static constexpr bool kCloneable = false;
     int Index() const { return m_index; }

@@ -238,6 +238,41 @@ TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
     }
 }
 
+// A choice that opens where the pointer rests leaves the focus on its first usable option, as the keys
+// expect: the shrine's walk-away button, under the still pointer, took it, and Enter walked away.
+TEST_F(EventSceneTest, AChoiceOpeningUnderARestingPointerLeavesTheKeysTheFirstOption) {
+    NewRun();
+    auto toTheChoice = [this]() -> SelectArea* {
+        Enter(std::make_shared<EventArgs>("event_old_shrine", SceneName::k_Map));
+        for (int line = 0; line < 3; ++line) {
+            Tap("Keyboard/Enter");
+            if (!WaitLine()) return nullptr;
+        }
+        auto* area = Event()->Stage().selectArea.Get();
+        return area && area->IsOpen() ? area : nullptr;
+    };
+    // Where the last option stands, from a choice opened with the pointer away; the pointer then rests there.
+    SelectArea* area = toTheChoice();
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(area->Button(2)->Interactable());
+    const Engine::Vector2 away =
+        Engine::Ui::RectMath::ScreenRect(*area->Button(2)->GetNode().GetRectTransform()).Center();
+    manager->ChangeSceneWithWipe(SceneName::k_Map);
+    ASSERT_TRUE(WaitScene(SceneName::k_Map));
+    Engine::Ui::PointerInput::Instance().MoveTo(away);
+    app->StepFrames(3);
+
+    area = toTheChoice();
+    ASSERT_TRUE(area);
+    app->StepFrames(3);
+    UI::SelectableUIBase* focused = nullptr;
+    ASSERT_TRUE(area->Group()->TryGetCurrentUI(focused));
+    EXPECT_EQ(focused, area->Button(0)) << "the resting pointer took the focus";
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_OldShrine_Prayed");
+}
+
 // Where our drawn figures carry their faces, and their heads with what they wear, as parts of their
 // pictures (fractions from the top left): a person's round face in the upper third under a hat or hair,
 // the fox's lower down, on the side it looks to.
