@@ -92,6 +92,7 @@ protected:
         for (const auto& id : heldSpecialCards)
             Save::UserData::Instance().Deck().Data()->SpecialCardList().Add(
                 std::make_shared<Save::Parameter::SpecialCardData>(id));
+        Save::UserData::Instance().Battle().Data()->SetNextBattleStartAffectBuffIDList(nextBattleBuffs);
         BattleProc::SetViewFactory([this](BattleProc& proc) {
             auto set = std::make_shared<BattleViewSet>(proc.GetNode().Parent());
             views = set.get();
@@ -152,9 +153,10 @@ protected:
         app->StepFrames(framesAfter);
     }
 
-    // Set before opening: the run's special cards, and the wipe the battle opens behind (none: a plain
-    // scene change).
+    // Set before opening: the run's special cards, the buffs an event queued for this battle, and the
+    // wipe the battle opens behind (none: a plain scene change).
     std::vector<std::string> heldSpecialCards;
+    std::vector<std::string> nextBattleBuffs;
     std::string wipeAddress;
 
     std::unique_ptr<Engine::Test::TestApp> app;

@@ -13,8 +13,10 @@
 #include "battle_view/StatusViews.h"
 #include "engine/scene/Find.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMath.h"
 #include "master/records/BattleRecordSupport.h"
+#include "ui/faces/CommentaryPanel.h"
 
 namespace Zelt::App::Battle::View {
 namespace {
@@ -263,6 +265,58 @@ TEST_F(StatusPanelsPlayTest, TheIntentExplanationShowsTheBadgesPicture) {
             ++compared;
         }
         EXPECT_GE(compared, 1);
+    }
+}
+
+// The buffs an event's blessing queued for this battle show on the partner's panel as bare icons and
+// numbers; the partner's panel, reached by the keys, the pad or the pointer, names and explains each in
+// the language played.
+TEST_F(StatusPanelsPlayTest, TheBuffsAnEventQueuedAreNamedAndExplainedOnThePartnersPanel) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> presses;  // none: the pointer rests on the partner's panel
+    };
+    const Case cases[] = {
+        {"ja", {"Keyboard/UpArrow", "Keyboard/LeftArrow"}},
+        {"en_US", {"Gamepad/Dpad/Up", "Gamepad/Dpad/Left"}},
+        {"zh_TW", {}},
+        {"zh_CN", {"Keyboard/UpArrow", "Keyboard/LeftArrow"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) +
+                     (c.presses.empty() ? " by the pointer" : " by " + c.presses.front()));
+        TearDown();
+        SetUp();
+        auto change = Language::ChangeLanguage(c.language);
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        nextBattleBuffs = {"buff_regene_3", "buff_protection_5"};
+        OpenBattleToFirstTurn();
+        auto* partner = views->Status()->Partner();
+        ASSERT_NE(partner, nullptr);
+        if (c.presses.empty()) {
+            const auto panel = Engine::Ui::RectMath::ScreenRect(
+                *partner->GetStatusSelectorView()->GetNode().GetRectTransform());
+            Engine::Ui::PointerInput::Instance().MoveTo(panel.Center());
+            app->StepFrames(40);
+        }
+        for (const auto& press : c.presses) {
+            script->Tap(press, 2);
+            app->StepFrames(40);
+        }
+        ASSERT_TRUE(partner->GetStatusSelectorView()->IsFrameShown()) << "the partner's panel is chosen";
+        auto* commentary = Engine::FindFirst<UI::CommentaryPanel>();
+        ASSERT_NE(commentary, nullptr);
+        ASSERT_TRUE(app->StepUntil([&] { return commentary->RentedBanners().size() >= 2; }, 60));
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (auto* banner : commentary->RentedBanners())
+            shown.emplace_back(banner->NameText(), banner->DescriptionText());
+        const auto& glossary = *Mst::MstMemoryManager::Glossary();
+        const auto regene = glossary.FindByMasterID("Regene"),
+                   protection = glossary.FindByMasterID("Protection");
+        ASSERT_TRUE(regene && protection);
+        EXPECT_EQ(shown, (std::vector<std::pair<std::string, std::string>>{
+                             {regene->Name().Str() + " x3", regene->Text().Str()},
+                             {protection->Name().Str() + " x5", protection->Text().Str()}}));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "event/scene/SelectArea.h"
 
+#include <algorithm>
+
 #include "engine/task/Waits.h"
 #include "engine/ui/Graphic.h"
 #include "event/scenario/ChoiceRunners.h"
@@ -39,17 +41,25 @@ void SelectAreaButton::SetUsable(bool usable) {
 SelectArea& SelectArea::Build(Engine::SceneNode& parent) {
     auto& node = UI::TemplateLayout::Stretch(Engine::SceneNode::CreateUi("SelectArea", &parent));
     auto& area = node.AddComponent<SelectArea>();
-    // Above the text box, one row per option.
-    auto& root = UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node), {0.0f, 110.0f}, {1000.0f, 480.0f});
+    auto& root =
+        UI::TemplateLayout::Place(Engine::SceneNode::CreateUi("Root", &node),
+                                  {0.0f, k_top - k_columnHeight * 0.5f}, {k_buttonWidth, k_columnHeight});
     area.m_root = &root;
     std::vector<UI::SelectableUIBase*> widgets;
     for (int i = 0; i < k_buttonCount; ++i) {
-        const float y = 180.0f - 120.0f * static_cast<float>(i);
-        auto made = Reward::Widgets::MakeButton<SelectAreaButton>("SelectButton" + std::to_string(i), root, {0.0f, y},
-                                                                  {960.0f, 96.0f}, Engine::Color(0.16f, 0.22f, 0.36f, 0.96f), 40.0f);
-        auto& mark = UI::TemplateLayout::MakePanel("LockedMark", made.button->GetNode(), {-440.0f, 0.0f}, {40.0f, 40.0f},
-                                                   Engine::Color(0.95f, 0.78f, 0.3f, 1.0f));
+        // Placed by each choice (SetupButtons).
+        auto made = Reward::Widgets::MakeButton<SelectAreaButton>(
+            "SelectButton" + std::to_string(i), root, {0.0f, 0.0f}, {k_buttonWidth, k_buttonHeight},
+            Engine::Color(0.16f, 0.22f, 0.36f, 0.96f), k_fontSize);
+        // The lock mark at the left end; the option's text keeps as clear of both ends, centred, so a
+        // long option never runs under the mark of a repeated choice.
+        constexpr float markSize = 24.0f, inset = 12.0f, gap = 8.0f;
+        auto& mark = UI::TemplateLayout::MakePanel(
+            "LockedMark", made.button->GetNode(), {inset + markSize * 0.5f - k_buttonWidth * 0.5f, 0.0f},
+            {markSize, markSize}, Engine::Color(0.95f, 0.78f, 0.3f, 1.0f));
         mark.SetActive(false);
+        if (auto* caption = made.text->GetNode().GetRectTransform())
+            caption->SetSizeDelta({k_buttonWidth - 2.0f * (inset + markSize + gap), k_buttonHeight});
         made.button->BindParts(made.text, &mark);
         area.m_buttons.emplace_back(made.button);
         widgets.push_back(made.button);
@@ -79,6 +89,13 @@ void SelectArea::SetupButtons(const ChoiceOffer& offer) {
         else button->ReleaseForceInteractable();
         if (present) button->SetData(static_cast<int>(i), options[i]);
         button->GetNode().SetActive(present);
+        // The shown buttons stand at the column's foot, the last one just above the faces, so fewer
+        // options keep their distance from the top row.
+        if (auto* rect = button->GetNode().GetRectTransform(); present && rect) {
+            const std::size_t below = std::min(options.size(), m_buttons.size()) - 1 - i;
+            rect->SetAnchoredPosition({0.0f, (k_buttonHeight - k_columnHeight) * 0.5f +
+                                                 (k_buttonHeight + k_buttonGap) * static_cast<float>(below)});
+        }
     }
     // The focus runs down the shown buttons and stops at both ends.
     SelectAreaButton* above = nullptr;

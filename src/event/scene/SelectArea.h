@@ -1,8 +1,9 @@
 #pragma once
-// The event scene's select area: one button per option of a choice, in option order, over the text
-// box. Usable as the options' conditions say, asked again every frame while the area is open (the
-// player may change charms in the in-run menu meanwhile); a repeated choice of a resumed event offers
-// only its recorded option, marked, and a later fresh choice its options' conditions again. Keys move the focus and submit; a click submits the button.
+// The event scene's select area: one button per option of a choice, in option order, above the
+// stage's faces. Usable as the options' conditions say, asked again every frame while the area is
+// open (the player may change charms in the in-run menu meanwhile); a repeated choice of a resumed
+// event offers only its recorded option, marked, and a later fresh choice its options' conditions
+// again. Keys move the focus and submit; a click submits the button.
 
 #include <string>
 #include <vector>
@@ -13,12 +14,15 @@
 #include "engine/task/Task.h"
 #include "engine/ui/Text.h"
 #include "event/scenario/EventContext.h"
+#include "run/reward/panel/PanelWidgets.h"
 #include "ui/focus/SelectableButton.h"
 #include "ui/focus/SelectableUIGroup.h"
 
 namespace Zelt::App::Event {
 
-class SelectAreaButton final : public UI::SelectableButtonHover {
+// An option takes the pointer only once it moves on it: a choice that opens under a resting pointer
+// leaves the keys its first usable option, which Enter then takes, not the one under the still pointer.
+class SelectAreaButton final : public Reward::Widgets::RestingPointerHoverButton {
 public:
     static constexpr bool kCloneable = false;
     int Index() const { return m_index; }
@@ -48,6 +52,18 @@ class SelectArea final : public Engine::Component {
 public:
     static constexpr bool kCloneable = false;
     static constexpr int k_buttonCount = 4;
+    // The buttons stand in a column at the top centre, below the run's status: narrower than the gap
+    // between the heads of figures on the stage's left and right points, and ending above the faces of
+    // figures on any point, so the player sees who the choice is put to, and the text box's question
+    // stays uncovered below. The longest options fit on one line at this size.
+    static constexpr float k_buttonWidth = 700.0f;
+    static constexpr float k_buttonHeight = 72.0f;
+    static constexpr float k_buttonGap = 14.0f;
+    static constexpr float k_fontSize = 32.0f;
+    static constexpr float k_columnHeight =
+        k_buttonHeight * k_buttonCount + k_buttonGap * (k_buttonCount - 1);
+    // The column's top, in canvas units up from the centre.
+    static constexpr float k_top = 448.0f;
 
     // The area under parent, hidden.
     static SelectArea& Build(Engine::SceneNode& parent);

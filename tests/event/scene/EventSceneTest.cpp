@@ -1,31 +1,37 @@
 // The event scene over the map scene's small world: an event node's lines advanced with the keyboard,
 // the pad and a click, then back to the map; a choice's buttons following the money, the keys and a
-// resumed event's recorded pick; a card removed through the in-run menu's deck window and the deletion
-// area; the fed ember fox's lines before the deletion and the panel they tell; a skip that asks first,
-// declined and then confirmed; the console activities of a story read for the first time.
+// resumed event's recorded pick, clear of the figures' faces and the text box, each option on one
+// line; a card removed through the in-run menu's deck window and the deletion area; the fed ember
+// fox's lines before the deletion and the panel they tell; a skip that asks first, declined and then
+// confirmed; the console activities of a story read for the first time.
 
 #include <gtest/gtest.h>
 
-#include "run/menu/DungeonMenu.h"
-#include "run/menu/DungeonMenuService.h"
-#include "ui/deck/DeckWindow.h"
 #include <algorithm>
-#include "engine/render/Camera.h"
-#include "engine/ui/EventSystem.h"
-#include "event/scene/StageArt.h"
-#include "engine/ui/RectMath.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Text.h"
-#include "core/text/TextTable.h"
-#include "core/text/Language.h"
+#include <set>
+
 #include "app/boot/TextLookups.h"
 #include "app/game/GameScenes.h"
+#include "core/text/Language.h"
+#include "core/text/TextTable.h"
+#include "engine/assets/Stowage.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteView.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/Text.h"
 #include "event/scene/EventProc.h"
+#include "event/scene/StageArt.h"
 #include "run/map/scene/MapSceneTestSupport.h"
+#include "run/menu/DungeonMenu.h"
+#include "run/menu/DungeonMenuService.h"
 #include "run/session/RunSession.h"
 #include "save/store/UserData.h"
 #include "ui/common/TemplateLayout.h"
+#include "ui/deck/DeckWindow.h"
 
 namespace Zelt::App::Event::Testing {
 namespace {
@@ -229,6 +235,201 @@ TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_TRUE(area->Button(i)->Interactable()) << i;
         EXPECT_FALSE(area->Button(i)->LockedMark()->ActiveSelf()) << i;
+    }
+}
+
+// A choice that opens where the pointer rests leaves the focus on its first usable option, as the keys
+// expect: the shrine's walk-away button, under the still pointer, took it, and Enter walked away.
+TEST_F(EventSceneTest, AChoiceOpeningUnderARestingPointerLeavesTheKeysTheFirstOption) {
+    NewRun();
+    auto toTheChoice = [this]() -> SelectArea* {
+        Enter(std::make_shared<EventArgs>("event_old_shrine", SceneName::k_Map));
+        for (int line = 0; line < 3; ++line) {
+            Tap("Keyboard/Enter");
+            if (!WaitLine()) return nullptr;
+        }
+        auto* area = Event()->Stage().selectArea.Get();
+        return area && area->IsOpen() ? area : nullptr;
+    };
+    // Where the last option stands, from a choice opened with the pointer away; the pointer then rests there.
+    SelectArea* area = toTheChoice();
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(area->Button(2)->Interactable());
+    const Engine::Vector2 away =
+        Engine::Ui::RectMath::ScreenRect(*area->Button(2)->GetNode().GetRectTransform()).Center();
+    manager->ChangeSceneWithWipe(SceneName::k_Map);
+    ASSERT_TRUE(WaitScene(SceneName::k_Map));
+    Engine::Ui::PointerInput::Instance().MoveTo(away);
+    app->StepFrames(3);
+
+    area = toTheChoice();
+    ASSERT_TRUE(area);
+    app->StepFrames(3);
+    UI::SelectableUIBase* focused = nullptr;
+    ASSERT_TRUE(area->Group()->TryGetCurrentUI(focused));
+    EXPECT_EQ(focused, area->Button(0)) << "the resting pointer took the focus";
+    Tap("Keyboard/Enter");
+    ASSERT_TRUE(WaitLine());
+    EXPECT_EQ(Line(), "Event_OldShrine_Prayed");
+}
+
+// Where our drawn figures carry their faces, and their heads with what they wear, as parts of their
+// pictures (fractions from the top left): a person's round face in the upper third under a hat or hair,
+// the fox's lower down, on the side it looks to.
+struct FigureParts {
+    const char* name;
+    Engine::Rect face, head;
+};
+constexpr FigureParts kFigureParts[] = {
+    {"tirwen", {0.36f, 0.19f, 0.28f, 0.28f}, {0.28f, 0.0f, 0.44f, 0.47f}},
+    {"mardle", {0.37f, 0.21f, 0.26f, 0.26f}, {0.32f, 0.16f, 0.36f, 0.31f}},
+    {"wisp_fox", {0.6f, 0.35f, 0.2f, 0.2f}, {0.6f, 0.2f, 0.24f, 0.35f}},
+};
+
+// A part of a figure's picture on the screen, as the event camera shows it: the corners go through the
+// figure's own transform, so a figure turned round shows its face on the other side.
+Engine::Rect OnScreen(const Engine::SpriteView& view, Engine::Vector2 pictureSize,
+                      const Engine::Camera& camera, const Engine::Rect& part) {
+    const float w = pictureSize.x / view.PixelsPerUnit(), h = pictureSize.y / view.PixelsPerUnit();
+    float xMin = 1e9f, yMin = 1e9f, xMax = -1e9f, yMax = -1e9f;
+    for (const float fx : {part.XMin(), part.XMax()})
+        for (const float fy : {part.YMin(), part.YMax()}) {
+            const Engine::Vector3 world =
+                view.GetNode().GetTransform().TransformPoint({(fx - 0.5f) * w, (0.5f - fy) * h, 0.0f});
+            const Engine::Vector3 screen = camera.WorldToScreenPoint(world);
+            xMin = std::min(xMin, screen.x);
+            yMin = std::min(yMin, screen.y);
+            xMax = std::max(xMax, screen.x);
+            yMax = std::max(yMax, screen.y);
+        }
+    return Engine::Rect::MinMaxRect(xMin, yMin, xMax, yMax);
+}
+
+std::string Describe(const Engine::Rect& r) {
+    return "(" + std::to_string(static_cast<int>(r.XMin())) + ".." +
+           std::to_string(static_cast<int>(r.XMax())) + ", " + std::to_string(static_cast<int>(r.YMin())) +
+           ".." + std::to_string(static_cast<int>(r.YMax())) + ")";
+}
+
+// Every shipped event's choice, with each of its figures put on each of the stage's points in turn:
+// the buttons meet no figure's face, nor the head of one on the left or right point, and leave the text
+// box with its question and the top row clear.
+TEST_F(EventSceneTest, AChoicesButtonsLeaveTheFiguresFacesAndTheTextBoxInView) {
+    NewRun();
+    std::set<std::string> checked;
+    for (const auto& row : Mst::MstMemoryManager::DungeonEvent()->All()) {
+        const std::string id = row->ID().Str();
+        SCOPED_TRACE(id);
+        Enter(std::make_shared<EventArgs>(id, SceneName::k_Map));
+        for (int line = 0; line < 10 && !Event()->Stage().selectArea->IsOpen(); ++line) {
+            Tap("Keyboard/Enter");
+            ASSERT_TRUE(WaitLine());
+        }
+        SelectArea* area = Event()->Stage().selectArea.Get();
+        ASSERT_TRUE(area->IsOpen());
+        std::vector<Engine::Rect> buttons;
+        for (std::size_t i = 0; i < SelectArea::k_buttonCount; ++i)
+            if (area->Button(i)->GetNode().ActiveInHierarchy())
+                buttons.push_back(
+                    Engine::Ui::RectMath::ScreenRect(*area->Button(i)->GetNode().GetRectTransform()));
+        ASSERT_GE(buttons.size(), 3u);
+        const Engine::Rect box = Engine::Ui::RectMath::ScreenRect(*Event()->Stage().box->GetRectTransform());
+        const Engine::Rect skip =
+            Engine::Ui::RectMath::ScreenRect(*Event()->SkipButton()->GetRectTransform());
+        for (const auto& button : buttons) {
+            EXPECT_FALSE(button.Overlaps(box))
+                << "the text box " << Describe(box) << ", a button " << Describe(button);
+            EXPECT_LE(button.YMax(), skip.YMax())
+                << "a button " << Describe(button) << " reaches into the top row";
+        }
+        auto* cameraNode = Event()->GetNode().GetTransform().Find("Main Camera");
+        ASSERT_TRUE(cameraNode);
+        const auto* camera = cameraNode->GetNode().GetComponent<Engine::Camera>();
+        ASSERT_TRUE(camera);
+        for (const auto& parts : kFigureParts) {
+            Engine::SceneNode* figure = Event()->Resources().GetInstance(parts.name);
+            if (!figure) continue;
+            const auto* view = figure->GetComponentInChildren<Engine::SpriteView>();
+            ASSERT_TRUE(view) << parts.name;
+            auto load = Engine::Stowage::LoadAsync<Engine::Sprite>(view->Sprite());
+            ASSERT_TRUE(app->StepUntil([&] { return load.IsDone(); }, 30));
+            const auto picture = load.Result();
+            const Engine::Vector2 size(static_cast<float>(picture->Width()),
+                                       static_cast<float>(picture->Height()));
+            for (const char* point : {"Left", "Center", "Right"}) {
+                SCOPED_TRACE(std::string(parts.name) + " on " + point);
+                Event()->StageRunners()->objects.CharacterSetLayout(
+                    CharacterSetLayoutCommand({ChangeLayoutControlData(parts.name, point)}));
+                app->StepFrames(1);
+                const Engine::Rect face = OnScreen(*view, size, *camera, parts.face);
+                const Engine::Rect head = OnScreen(*view, size, *camera, parts.head);
+                for (const auto& button : buttons) {
+                    EXPECT_FALSE(button.Overlaps(face))
+                        << "the face " << Describe(face) << ", a button " << Describe(button);
+                    if (std::string(point) != "Center") {
+                        EXPECT_FALSE(button.Overlaps(head))
+                            << "the head " << Describe(head) << ", a button " << Describe(button);
+                    }
+                }
+            }
+            checked.insert(parts.name);
+        }
+        // Back on the map for the next event.
+        manager->ChangeSceneWithWipe(SceneName::k_Map);
+        ASSERT_TRUE(WaitScene(SceneName::k_Map));
+    }
+    EXPECT_EQ(checked, (std::set<std::string>{"tirwen", "mardle", "wisp_fox"}))
+        << "the partner, the peddler and the fox stood";
+}
+
+// Every option of the shipped events keeps to one line of its button in every language, clear of the
+// mark a repeated choice shows at the button's end.
+TEST_F(EventSceneTest, EveryShippedOptionFitsOneLineOfItsButtonInEveryLanguage) {
+    App::InstallTextLookups();
+    struct Restore {
+        ~Restore() {
+            App::ResetTextLookups();
+            Language::ResetForTests();
+        }
+    } restore;
+    NewRun();
+    Enter(std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map));
+    SelectArea* area = Event()->Stage().selectArea.Get();
+    ASSERT_TRUE(area);
+    std::vector<std::shared_ptr<const ScenarioData>> scenarios;
+    for (const auto& row : Mst::MstMemoryManager::DungeonEvent()->All()) {
+        std::string error;
+        scenarios.push_back(
+            EventRouting::LoadScenario(EventArgs(row->ID().Str(), SceneName::k_Map).AssetAddress(), error));
+        ASSERT_TRUE(scenarios.back()) << row->ID().View() << ": " << error;
+    }
+    for (const char* language : {"ja", "en_US", "zh_TW", "zh_CN"}) {
+        auto change = Language::ChangeLanguage(language);
+        ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
+        for (const auto& scenario : scenarios)
+            for (const auto& command : scenario->Commands()) {
+                const auto* choice = dynamic_cast<const SelectCommand*>(command.get());
+                if (!choice) continue;
+                const std::size_t shown =
+                    std::min<std::size_t>(choice->SelectDatas().size(), SelectArea::k_buttonCount);
+                for (std::size_t i = 0; i < shown; ++i) {
+                    // Each option in turn as the one a resumed event repeats, its mark shown.
+                    area->SetupButtons(ChoiceOffer{*choice, std::vector<bool>(shown, true),
+                                                   static_cast<int>(i), nullptr, nullptr});
+                    const auto* button = area->Button(i);
+                    const auto* caption = button->Text();
+                    const std::string text = caption->GetText();
+                    SCOPED_TRACE(std::string(language) + ": " + text);
+                    EXPECT_NE(text, choice->SelectDatas()[i].TextEntry())
+                        << "the option's text, not its entry";
+                    const Engine::Rect room =
+                        Engine::Ui::RectMath::ScreenRect(*caption->GetNode().GetRectTransform());
+                    EXPECT_LE(caption->MeasurePreferred(text, 0, 0).x, room.width);
+                    ASSERT_TRUE(button->LockedMark()->ActiveSelf());
+                    EXPECT_FALSE(room.Overlaps(
+                        Engine::Ui::RectMath::ScreenRect(*button->LockedMark()->GetRectTransform())));
+                }
+            }
     }
 }
 
