@@ -41,6 +41,16 @@ using SceneManagement::SceneName;
 
 class EventSceneTest : public Map::Testing::MapSceneTest {
 protected:
+    // The game's text lookups for one test, and the language back as it was after it.
+    struct TextLookups {
+        TextLookups() { App::InstallTextLookups(); }
+        ~TextLookups() {
+            App::ResetTextLookups();
+            Language::ResetForTests();
+        }
+        TextLookups(const TextLookups&) = delete;
+        TextLookups& operator=(const TextLookups&) = delete;
+    };
     void RegisterRealScenes() override { RegisterEventScene(); }
     EventProc* Event() {
         auto procs = manager->GetComponentsInScene<EventProc>(SceneName::k_Event, false);
@@ -69,6 +79,17 @@ protected:
         manager->Args().Set(SceneName::k_Event, args);
         manager->ChangeSceneWithWipe(SceneName::k_Event);
         ASSERT_TRUE(WaitLine());
+    }
+    // The event entered from the map and its lines read up to its choice; null when it did not open.
+    SelectArea* OpenChoice(const char* dungeonEvent, int lines) {
+        Enter(std::make_shared<EventArgs>(dungeonEvent, SceneName::k_Map));
+        if (HasFatalFailure()) return nullptr;
+        for (int line = 0; line < lines; ++line) {
+            Tap("Keyboard/Enter");
+            if (!WaitLine()) return nullptr;
+        }
+        auto* area = Event()->Stage().selectArea.Get();
+        return area && area->IsOpen() ? area : nullptr;
     }
 };
 
@@ -242,15 +263,7 @@ TEST_F(EventSceneTest, ARepeatedChoiceOffersOnlyItsRecordedOptionMarked) {
 // expect: the shrine's walk-away button, under the still pointer, took it, and Enter walked away.
 TEST_F(EventSceneTest, AChoiceOpeningUnderARestingPointerLeavesTheKeysTheFirstOption) {
     NewRun();
-    auto toTheChoice = [this]() -> SelectArea* {
-        Enter(std::make_shared<EventArgs>("event_old_shrine", SceneName::k_Map));
-        for (int line = 0; line < 3; ++line) {
-            Tap("Keyboard/Enter");
-            if (!WaitLine()) return nullptr;
-        }
-        auto* area = Event()->Stage().selectArea.Get();
-        return area && area->IsOpen() ? area : nullptr;
-    };
+    auto toTheChoice = [this] { return OpenChoice("event_old_shrine", 3); };
     // Where the last option stands, from a choice opened with the pointer away; the pointer then rests there.
     SelectArea* area = toTheChoice();
     ASSERT_TRUE(area);
@@ -385,13 +398,7 @@ TEST_F(EventSceneTest, AChoicesButtonsLeaveTheFiguresFacesAndTheTextBoxInView) {
 // Every option of the shipped events keeps to one line of its button in every language, clear of the
 // mark a repeated choice shows at the button's end.
 TEST_F(EventSceneTest, EveryShippedOptionFitsOneLineOfItsButtonInEveryLanguage) {
-    App::InstallTextLookups();
-    struct Restore {
-        ~Restore() {
-            App::ResetTextLookups();
-            Language::ResetForTests();
-        }
-    } restore;
+    const TextLookups lookups;
     NewRun();
     Enter(std::make_shared<EventArgs>("event_wishing_well", SceneName::k_Map));
     SelectArea* area = Event()->Stage().selectArea.Get();
@@ -493,15 +500,7 @@ TEST_F(EventSceneMenuTest, TheFedFoxsLinesComeBeforeTheDeletionAndThePanelTheyTe
     NewRun();
     auto& cards = Save::UserData::Instance().Deck().Data()->CardDataList();
     ASSERT_GE(cards.Count(), 6);
-    auto toTheChoice = [this]() -> SelectArea* {
-        Enter(std::make_shared<EventArgs>("event_ember_fox", SceneName::k_Map));
-        for (int line = 0; line < 4; ++line) {
-            Tap("Keyboard/Enter");
-            if (!WaitLine()) return nullptr;
-        }
-        auto* area = Event()->Stage().selectArea.Get();
-        return area && area->IsOpen() ? area : nullptr;
-    };
+    auto toTheChoice = [this] { return OpenChoice("event_ember_fox", 4); };
     auto* area = toTheChoice();
     ASSERT_TRUE(area);
     EXPECT_FALSE(area->Button(0)->Interactable()) << "no charm: feeding is not offered";
@@ -557,13 +556,7 @@ TEST_F(EventSceneTest, ANewPlayersOpeningStoryShowsEveryLineOnConfirmAloneAndGoe
 // left, Broch on the right of the story before the mission's last boss.
 TEST_F(EventSceneTest, TheNamePlateStandsOnTheSpeakersSide) {
     // The plate matches the shown name to the characters' names: both in one language.
-    App::InstallTextLookups();
-    struct Restore {
-        ~Restore() {
-            App::ResetTextLookups();
-            Language::ResetForTests();
-        }
-    } restore;
+    const TextLookups lookups;
     auto change = Language::ChangeLanguage("en_US");
     ASSERT_TRUE(app->StepUntil([&] { return change.IsDone(); }, 100));
     auto story = Mst::MstMemoryManager::Story()->FindByID(Mst::MstString("story_hollow_before"));
