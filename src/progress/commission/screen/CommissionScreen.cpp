@@ -170,6 +170,10 @@ void CommissionWindowView::Build(Engine::SceneNode& parent, int panelCount) {
     m_leftTab = &MakeTab("LeftTab", parent, {-710, 380}, m_leftTabTexts);
     m_rightTab = &MakeTab("RightTab", parent, {-350, 380}, m_rightTabTexts);
     m_backButton = &UI::MakeBackButton(parent);
+    // The way back named at the foot, as the other home screens' guide lines name it: the buttons
+    // name every other key.
+    m_guideText = &MakeText("Guide", parent, {0, -500}, {1800, 50}, 28);
+    m_guideText->SetAlignment(Engine::Ui::TextAnchor::MiddleCenter);
     // The panels, made once, in a scroll area: each a framed button with its kind's icon, its title and
     // the new and cleared badges.
     const float contentHeight = k_panelStep * static_cast<float>(panelCount) + 8.0f;
@@ -260,12 +264,13 @@ void CommissionWindowView::ShowKeyTexts() {
     m_rewardText->SetText(submit + TextTable::GetUIText("COMMISSION_GET_REWARD"));
     m_cannotRewardText->SetText(submit + TextTable::GetUIText("COMMISSION_CANNOT_GET_REWARD"));
     m_allRewardText->SetText(KeyHint(HintKey::North, m_keys) + " " + TextTable::GetUIText("COMMISSION_GET_ALL_REWARD"));
+    m_guideText->SetText(KeyHint(HintKey::Cancel, m_keys) + " " + TextTable::GetUIText("Common_Back"));
 }
 
 std::vector<const Engine::Ui::Text*> CommissionWindowView::KeyHintTexts() const {
     std::vector<const Engine::Ui::Text*> texts(m_leftTabTexts.begin(), m_leftTabTexts.end());
     texts.insert(texts.end(), m_rightTabTexts.begin(), m_rightTabTexts.end());
-    texts.insert(texts.end(), {m_rewardText, m_cannotRewardText, m_allRewardText});
+    texts.insert(texts.end(), {m_rewardText, m_cannotRewardText, m_allRewardText, m_guideText});
     return texts;
 }
 

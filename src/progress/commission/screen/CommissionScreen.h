@@ -179,6 +179,7 @@ private:
     Engine::Ui::Text* m_rewardText = nullptr;
     Engine::Ui::Text* m_cannotRewardText = nullptr;
     Engine::Ui::Text* m_allRewardText = nullptr;
+    Engine::Ui::Text* m_guideText = nullptr;
     std::vector<Engine::Ui::Button*> m_panelButtons;
     std::vector<CommissionSelectPanelView*> m_panelSelectViews;
     CommissionSelectableButtonView* m_getRewardButton = nullptr;

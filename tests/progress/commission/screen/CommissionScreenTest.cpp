@@ -374,8 +374,8 @@ TEST_F(CommissionScreenTest, TheKeyHintsFollowTheDeviceUsedLast) {
     };
     const Step steps[] = {
         // The tab already shown: the keys change nothing else.
-        {"Keyboard/Q", InputManagement::KeyDevice::Keyboard, {"[Q] In Progress", "Completed [E]", "[Enter] Collect Reward", "[C] Collect All"}, {"[LB]", "[A]"}},
-        {"Gamepad/LeftShoulder", InputManagement::KeyDevice::Xbox, {"[LB] In Progress", "Completed [RB]", "[A] Collect Reward", "[Y] Collect All"}, {"[Q]", "[E]", "[Enter]", "[C]"}},
+        {"Keyboard/Q", InputManagement::KeyDevice::Keyboard, {"[Q] In Progress", "Completed [E]", "[Enter] Collect Reward", "[C] Collect All", "[Esc] Back"}, {"[LB]", "[A]"}},
+        {"Gamepad/LeftShoulder", InputManagement::KeyDevice::Xbox, {"[LB] In Progress", "Completed [RB]", "[A] Collect Reward", "[Y] Collect All", "[B] Back"}, {"[Q]", "[E]", "[Enter]", "[C]", "[Esc]"}},
         {"Keyboard/Q", InputManagement::KeyDevice::Keyboard, {"[Q] In Progress", "[Enter] Collect Reward"}, {"[LB]", "[RB]", "[A]", "[Y]"}},
     };
     InputManagement::Testing::WalkDeviceSteps(
