@@ -10,6 +10,7 @@
 #include "engine/runtime/TextEcho.h"
 #include "master/records/MapDataUtility.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/PerDatabase.h"
 #include "progress/commission/ProgressEvents.h"
 #include "run/map/MapBuilder.h"
 
@@ -30,34 +31,6 @@ std::uint64_t Fnv(std::uint64_t hash, std::string_view text) {
 
 // An area's mission is a draw of the map's rules.
 Engine::IGameRandom& MissionLottery() { return Engine::Random::Stream(Engine::RandomStream::Map); }
-
-// Every visit and battle node asks for its mission's levels in order: each mission's are sorted on
-// its first ask and kept for the database they came from. They are master data as the rows are,
-// the same for every run and session and never changed; a new database (a reload, a test's
-// tables) starts a new list.
-class SortedLevels {
-public:
-    static const std::vector<LevelPtr>& Of(const Mst::Class::Mission& mission) {
-        thread_local SortedLevels sorted;
-        auto db = MstMemoryManager::Instance().DB();
-        if (db.get() != sorted.m_linked || sorted.m_db.expired()) {
-            sorted.m_levels.clear();
-            sorted.m_db = db;
-            sorted.m_linked = db.get();
-        }
-        auto found = sorted.m_levels.find(mission.MissionID());
-        if (found != sorted.m_levels.end()) return found->second;
-        auto rows = MstMemoryManager::MissionLevel()->FindByMissionID(mission.MissionID());
-        std::vector<LevelPtr> levels(rows.begin(), rows.end());
-        std::stable_sort(levels.begin(), levels.end(), [](const auto& l, const auto& r) { return l->Index() < r->Index(); });
-        return sorted.m_levels.emplace(mission.MissionID(), std::move(levels)).first->second;
-    }
-
-private:
-    std::weak_ptr<const Mst::MemoryDatabase> m_db;
-    const Mst::MemoryDatabase* m_linked = nullptr;
-    std::unordered_map<MstString, std::vector<LevelPtr>> m_levels;
-};
 
 }  // namespace
 
@@ -145,7 +118,21 @@ ResumeProblem FindResumeProblem(const Save::Parameter::MapParameter& map) {
     return ResumeProblem::None;
 }
 
-const std::vector<LevelPtr>& MissionLevels(const Mst::Class::Mission& mission) { return SortedLevels::Of(mission); }
+// Every visit and battle node asks for its mission's levels in order: each mission's are sorted on
+// its first ask and kept for the database they came from.
+const std::vector<LevelPtr>& MissionLevels(const Mst::Class::Mission& mission) {
+    using Sorted = std::unordered_map<MstString, std::vector<LevelPtr>>;
+    static const std::vector<LevelPtr> none;
+    thread_local Mst::PerDatabase<Sorted> perDatabase;
+    Sorted* sorted = perDatabase.For([](const Mst::MemoryDatabase&, Sorted&) {});
+    if (!sorted) return none;
+    auto found = sorted->find(mission.MissionID());
+    if (found != sorted->end()) return found->second;
+    auto rows = MstMemoryManager::MissionLevel()->FindByMissionID(mission.MissionID());
+    std::vector<LevelPtr> levels(rows.begin(), rows.end());
+    std::stable_sort(levels.begin(), levels.end(), [](const auto& l, const auto& r) { return l->Index() < r->Index(); });
+    return sorted->emplace(mission.MissionID(), std::move(levels)).first->second;
+}
 
 Save::Parameter::DrawnStageData* DrawnStageOf(RunContext& run, std::string_view levelID) {
     for (auto& stage : run.map.DrawnStageDataList())

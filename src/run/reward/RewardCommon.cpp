@@ -13,6 +13,7 @@
 #include "master/records/Card.h"
 #include "master/records/Charm.h"
 #include "master/records/MstMemoryManager.h"
+#include "master/records/PerDatabase.h"
 #include "master/records/SpecialCard.h"
 
 namespace Zelt::App::Run {
@@ -102,18 +103,14 @@ struct LinkedRow {
 };
 
 // The rows of every reward group, in the group's order, linked for one database: a lottery step then
-// hashes its group once and looks no card or charm up by its text. A database never changes; a new
-// one (a reload, a test's tables) is linked again on its first draw. The texts and rows viewed here
+// hashes its group once and looks no card or charm up by its text. The texts and rows viewed here
 // are the database's, which is alive whenever the links are read.
 class RewardLinks {
 public:
     // Null before the first load.
     static const RewardLinks* Current() {
-        thread_local RewardLinks links;
-        auto db = MstMemoryManager::Instance().DB();
-        if (!db) return nullptr;
-        if (db.get() != links.m_linked || links.m_db.expired()) links.Link(db);
-        return &links;
+        thread_local Mst::PerDatabase<RewardLinks> links;
+        return links.For([](const Mst::MemoryDatabase& db, RewardLinks& fresh) { fresh.Link(db); });
     }
     const std::vector<LinkedRow>* Group(std::string_view group) const {
         const auto found = m_groups.find(MstString::Borrow(group));
@@ -122,15 +119,12 @@ public:
     bool HasTable() const { return m_hasTable; }
 
 private:
-    void Link(const std::shared_ptr<const Mst::MemoryDatabase>& db) {
-        m_groups.clear();
-        m_db = db;
-        m_linked = db.get();
-        const auto* rewards = db->Peek<Mst::Tables::RewardTable>();
+    void Link(const Mst::MemoryDatabase& db) {
+        const auto* rewards = db.Peek<Mst::Tables::RewardTable>();
         m_hasTable = rewards != nullptr;
         if (!rewards) return;
-        const auto* cards = db->Peek<Mst::Tables::CardTable>();
-        const auto* charms = db->Peek<Mst::Tables::CharmTable>();
+        const auto* cards = db.Peek<Mst::Tables::CardTable>();
+        const auto* charms = db.Peek<Mst::Tables::CharmTable>();
         for (const auto& first : rewards->Records()) {
             if (!first || first->RewardID().IsEmpty() || m_groups.count(first->RewardID())) continue;
             auto& rows = m_groups[first->RewardID()];
@@ -154,8 +148,6 @@ private:
         }
     }
 
-    std::weak_ptr<const Mst::MemoryDatabase> m_db;
-    const Mst::MemoryDatabase* m_linked = nullptr;
     bool m_hasTable = false;
     std::unordered_map<MstString, std::vector<LinkedRow>> m_groups;
 };
